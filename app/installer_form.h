@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/form_feedback.h"
+#include "package/form_feedback.h"
 #include "package/run_state.h"
 #include "ui/window.h"
 

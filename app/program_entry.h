@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "app/result_codes.h"
+#include "sys/result_codes.h"
 
 // Returns the process exit code.
 int runInstallerProgram(HINSTANCE instance);

@@ -7,7 +7,7 @@
 #include "app/installer_form.h"
 #include "app/launcher_notices.h"
 #include "app/preparing_install_wnd.h"
-#include "app/startup_messages.h"
+#include "sys/message_catalogue.h"
 #include "package/startup_shortcut.h"
 #include "package/working_copy.h"
 #include "sys/folders.h"
@@ -69,7 +69,7 @@ void runStartupSequence(TInstallerForm& form) {
     }
 
     if (result != kOk) {
-        showStartupError(result);
+        showMessage(startupErrorMessage(result));
         form.close();
         Application::instance().terminate();
     } else if (form.quiet()) {

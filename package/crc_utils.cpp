@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/message_boxes.h"
+#include "sys/message_catalogue.h"
 
 const Crc32Table kCrc32Table = {
     0x00000000, 0x77073096, 0xEE0E612C, 0x990951BA, 0x076DC419, 0x706AF48F, 0xE963A535, 0x9E6495A3,
@@ -61,16 +61,10 @@ std::uint32_t crc32OfTable(const Crc32Table& table) {
     return ~c;
 }
 
-std::string crc32TableMessage(std::uint32_t actual) {
-    char hex[9];
-    std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(actual));
-    return std::string("CRC32 Table CRC32 is ") + hex + ", expecting $6FCF9E13";
-}
-
 bool checkCrc32Table(const Crc32Table& table) {
     const std::uint32_t actual = crc32OfTable(table);
     if (actual == kCrc32TableCheck) return true;
-    showMessage({MessageKind::Plain, MessageButtons::Ok, crc32TableMessage(actual)});
+    showMessage(crc32TableMessage(actual));
     return false;
 }
 

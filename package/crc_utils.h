@@ -21,9 +21,6 @@ void updateCrc32(const void* data, std::uint32_t length, std::uint32_t& crc,
 // The CRC-32 of a table's 1024 bytes.
 std::uint32_t crc32OfTable(const Crc32Table& table);
 
-// The self-check's plain message for a table whose CRC is `actual`.
-std::string crc32TableMessage(std::uint32_t actual);
-
 // True when the table is intact; otherwise shows the plain message box and returns false.
 bool checkCrc32Table(const Crc32Table& table = kCrc32Table);
 

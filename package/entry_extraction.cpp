@@ -6,8 +6,8 @@
 #include <new>
 #include <vector>
 
-#include "app/form_feedback.h"
-#include "app/install_error.h"
+#include "package/form_feedback.h"
+#include "sys/install_error.h"
 #include "package/extraction_rules.h"
 #include "package/pk_stuff.h"
 #include "sys/file_operations.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/result_codes.h"
+#include "sys/result_codes.h"
 #include "package/run_state.h"
 #include "sys/file_stream.h"
 

@@ -24,28 +24,28 @@ Destination destinationFor(const PackageEntry& entry, const InstallerFolders& fo
     Destination d;
     const std::string& name = entry.name;
     switch (entry.kind) {
-        case 1:
-        case 5:
-        case 6:
-        case 10:
+        case kKindSaverData:
+        case kKindSaverData5:
+        case kKindSaverData6:
+        case kKindSaverData10:
             d.path = saverDataDir + name;
             break;
-        case 2:
+        case kKindSystem:
             d.path = folders.systemDir + name;
             if (osCode == kOsWow64) d.secondPath = folders.sysNativeDir + name;
             break;
-        case 3:
+        case kKindFlashOrVendor:
             if (name == kFlashInstallerName10 || name == kFlashInstallerName) {
                 d.path = folders.workDir + name;
             } else {
                 d.path = folders.vendorDataDir + replaceExtension(name, ".dll");
             }
             break;
-        case 4:
+        case kKindLibrary:
             d.path = folders.workDir +
                      (name == kImplodeLibraryStoredName ? std::string(kImplodeLibraryName) : name);
             break;
-        case 7:
+        case kKindWorkDir:
             d.path = folders.workDir + name;
             break;
         default:
@@ -75,8 +75,8 @@ bool deletedOnceBeforeExtraction(const std::string& destination) {
 
 std::string previewEntryName(const std::string& name, std::uint8_t installMode) {
     std::string renamed = name;
-    if (installMode == 1) renamed = replaceExtension(name, ".BMP");
-    if (installMode == 8) renamed = replaceExtension(name, ".jpg");
+    if (installMode == kInstallModeBitmap) renamed = replaceExtension(name, ".BMP");
+    if (installMode == kInstallModeJpeg) renamed = replaceExtension(name, ".jpg");
     if (renamed.size() > 255) renamed.resize(255);
     return renamed;
 }

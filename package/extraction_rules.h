@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/result_codes.h"
+#include "sys/result_codes.h"
 #include "package/package_format.h"
 #include "sys/folders.h"
 

@@ -48,15 +48,44 @@ void storeLittleEndian32(std::span<std::uint8_t> bytes, std::size_t offset, std:
 // Header offset of slot i's PackageEntry: 72 + 280 * i.
 std::size_t slotOffset(std::size_t slot);
 
-// Slot roles.
+// Slot roles. Slot 0 is never read; 7, 9 and 10 have no role of their own and are extracted
+// at install like 6 and 8.
 enum Slot : int {
+    kSlotUnused = 0,
     kSlotImplodeLibrary = 1,
     kSlotFlashInstaller = 2,
     kSlotPreview = 3,
     kSlotLicense = 4,
     kSlotPostInstall = 5,
     kSlotEngine = 6,
+    kSlotExtra7 = 7,
     kSlotSaverData = 8,
+    kSlotExtra9 = 9,
+    kSlotExtra10 = 10,
+};
+constexpr int kLastSlot = kSlotExtra10;
+
+// Destination kinds of a PackageEntry: the folder extraction writes it to. Kinds 1, 5, 6 and 10
+// all mean the saver's data folder; 0, 8, 9, negative and above 10 have no destination.
+enum EntryKind : std::int32_t {
+    kKindSaverData = 1,
+    kKindSystem = 2,         // SystemDir, and SysNativeDir too under WOW64
+    kKindFlashOrVendor = 3,  // a Flash Player installer into WorkDir, else a .dll in VendorDataDir
+    kKindLibrary = 4,        // WorkDir, "impborl.dat" landing as "impborl.dll"
+    kKindSaverData5 = 5,
+    kKindSaverData6 = 6,
+    kKindWorkDir = 7,
+    kKindSaverData10 = 10,
+};
+
+// The header's installMode: the preview the form shows, or quiet mode. Any other value shows
+// no preview.
+enum InstallMode : std::uint8_t {
+    kInstallModeBitmap = 1,
+    kInstallModeFlash = 2,
+    kInstallModeFlashToo = 3,  // behaves as 2
+    kInstallModeQuiet = 4,     // install without the form
+    kInstallModeJpeg = 8,
 };
 
 struct PackageEntry {
@@ -111,6 +140,8 @@ struct DataBlockHeader {
 };
 
 constexpr std::uint8_t kDataFileTypeCopy = 3;
+// A SaverDataRecord firstDataFileMode that makes data file 1 a copy of the preview movie.
+constexpr std::int32_t kFirstDataFileIsPreviewCopy = 3;
 
 DataFileRecord decodeDataFileRecord(std::span<const std::uint8_t, kDataFileRecordSize> bytes);
 void encodeDataFileRecord(const DataFileRecord& record,

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "app/message_boxes.h"
-#include "package/system_message.h"
+#include "sys/message_catalogue.h"
+#include "sys/system_message.h"
 #include "sys/file_operations.h"
 
 namespace {
@@ -17,9 +17,7 @@ using WriteCallback = void(__cdecl*)(char*, unsigned*, void*);
 using ExplodeFunction = unsigned(__cdecl*)(ReadCallback, WriteCallback, char*, void*);
 
 void showZipError(ResultCode code) {
-    showMessage({MessageKind::Error, MessageButtons::Abort,
-                 std::string("Zip Error: Problem expanding data in memory. ") + "\r\n\r\n" +
-                     systemMessageText(code)});
+    showMessage(zipErrorMessage(systemMessageText(code)));
 }
 
 }  // namespace

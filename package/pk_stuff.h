@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/result_codes.h"
+#include "sys/result_codes.h"
 #include "sys/win_handle.h"
 
 // The library's work buffer. Shared by every wrapper, so only one explode may run at a time;

@@ -34,4 +34,4 @@ struct RunState {
     std::shared_ptr<SaverDataReader> saverDataReader;
 };
 
-constexpr std::uint8_t kDisplayQuiet = 4;
+constexpr std::uint8_t kDisplayQuiet = kInstallModeQuiet;

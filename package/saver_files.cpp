@@ -7,29 +7,23 @@
 #include <cstdint>
 #include <new>
 
-#include "app/form_feedback.h"
-#include "app/install_error.h"
-#include "app/message_boxes.h"
+#include "package/form_feedback.h"
+#include "sys/install_error.h"
+#include "sys/message_catalogue.h"
 #include "package/extraction_rules.h"
 #include "package/pk_stuff.h"
-#include "package/system_message.h"
+#include "sys/system_message.h"
 #include "sys/file_operations.h"
 #include "sys/win_handle.h"
 
 namespace {
 
-const std::string kBrandPrefix = "Norvale Error: ";
-
 void showOpeningError(const std::string& path, ResultCode code) {
-    showMessage({MessageKind::Error, MessageButtons::Abort,
-                 "Problem opening screen saver data file.\r\n\r\nFile: " + path + "\r\n\r\n" +
-                     std::to_string(code)});
+    showMessage(saverDataFileOpeningMessage(path, code));
 }
 
 void showReadingError(ResultCode code) {
-    showMessage(
-        {MessageKind::Error, MessageButtons::Abort,
-         kBrandPrefix + "Problem reading screen saver data file. " + systemMessageText(code)});
+    showMessage(saverDataFileReadingMessage(systemMessageText(code)));
 }
 
 
@@ -109,8 +103,7 @@ Outcome writeBlock(SaverDataReader& reader, const std::string& libraryFolder,
 
 ResultCode openSaverDataFile(SaverDataReader& reader, const std::string& path, bool showErrors) {
     if (reader.dataFileOpen) {
-        showMessage({MessageKind::Information, MessageButtons::Abort,
-                     kBrandPrefix + "Screen saver data file already in use."});
+        showMessage(saverDataFileInUseMessage());
         return kOk;
     }
     ResultCode result = reader.file.open(path, FileStream::Mode::ReadWrite);
@@ -188,9 +181,7 @@ ResultCode closeSaverDataFile(SaverDataReader& reader, const std::string& path) 
     reader.dataFileOpen = false;
     const ResultCode result = reader.file.close();
     if (result != kOk) {
-        showMessage(
-            {MessageKind::Error, MessageButtons::Abort,
-             "Problem closing file.\r\n\r\nFile: " + path + "\r\n" + systemMessageText(result)});
+        showMessage(fileClosingMessage(path, systemMessageText(result)));
     }
     return result;
 }
@@ -206,7 +197,7 @@ ResultCode writeSaverFiles(RunState& run, SaverDataReader& reader) {
     ResultCode result = openSaverDataFile(reader, run.saverDataFilePath, true);
     std::string firstName;
     if (result == kOk) {
-        if (reader.record.firstDataFileMode() == 3) reader.table[1].fileType = kDataFileTypeCopy;
+        if (reader.record.firstDataFileMode() == kFirstDataFileIsPreviewCopy) reader.table[1].fileType = kDataFileTypeCopy;
         firstName = reader.table[1].fileName;
     }
 

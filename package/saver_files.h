@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/result_codes.h"
+#include "sys/result_codes.h"
 #include "package/package_format.h"
 #include "package/run_state.h"
 #include "sys/file_stream.h"

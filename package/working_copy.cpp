@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/install_error.h"
+#include "sys/install_error.h"
 #include "package/entry_extraction.h"
 #include "package/extraction_rules.h"
 #include "package/header_position.h"

@@ -2,7 +2,7 @@
 // header from that copy (extracting the implode library), and derive the saver's paths.
 #pragma once
 
-#include "app/result_codes.h"
+#include "sys/result_codes.h"
 #include "package/run_state.h"
 
 // Sets installerPath (when empty: the running executable) and workingCopy from the folders.

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/result_codes.h"
+#include "sys/result_codes.h"
 
 bool fileExists(const std::string& path);    // true for files only, not folders
 bool folderExists(const std::string& path);  // true for folders only, not files

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/result_codes.h"
+#include "sys/result_codes.h"
 #include "sys/win_handle.h"
 
 class FileStream {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/result_codes.h"
+#include "sys/result_codes.h"
 
 struct InstallerFolders {
     std::string windowsDir;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/result_codes.h"
+#include "sys/result_codes.h"
 
 // The OS code.
 constexpr int kOsUnknown = -1;  // also 32-bit Server 2003 (5.2) and every 32-bit version 6+

@@ -153,7 +153,7 @@ std::string describeInstaller(const InstallerView& view) {
                                padded(std::to_string(f.record.fileType), 6) +
                                padded(text(f.record.fileName), 32);
             if (f.record.fileType == kDataFileTypeCopy ||
-                (i == 0 && data.record.firstDataFileMode() == 3)) {
+                (i == 0 && data.record.firstDataFileMode() == kFirstDataFileIsPreviewCopy)) {
                 line += i == 0 ? "copy of the preview movie" : "copy of data file 1";
             } else if (f.hasBlock) {
                 line += padded(std::to_string(f.record.dataOffset), 12) +

@@ -66,7 +66,7 @@ void readSaverData(std::span<const std::uint8_t> data, const InstallerHeader& he
         DataFileView file;
         file.record = decodeDataFileRecord(data.subspan(at).first<kDataFileRecordSize>());
         const bool copy = file.record.fileType == kDataFileTypeCopy ||
-                          (i == 0 && saver.record.firstDataFileMode() == 3);
+                          (i == 0 && saver.record.firstDataFileMode() == kFirstDataFileIsPreviewCopy);
         const std::string named = fileLabel + " \"" + file.record.fileName + "\"";
         if (!file.record.fileName.empty()) {
             if (auto problem = dataFileNameProblem(file.record.fileName)) {

@@ -48,24 +48,24 @@ std::optional<std::string> partProblem(std::string_view part) {
 }
 
 bool isWorkDirKind(std::int32_t kind) {
-    return kind == 4 || kind == 7;
+    return kind == kKindLibrary || kind == kKindWorkDir;
 }
 bool hasDestination(std::int32_t kind) {
-    return (kind >= 1 && kind <= 7) || kind == 10;
+    return (kind >= kKindSaverData && kind <= kKindWorkDir) || kind == kKindSaverData10;
 }
 
 // The folder and the file name the stub writes an entry to, for finding two entries that would
 // overwrite each other. Empty folder: the kind has no destination.
 std::pair<std::string, std::string> destinationOf(const PackageEntry& entry) {
     switch (entry.kind) {
-        case 1:
-        case 5:
-        case 6:
-        case 10:
+        case kKindSaverData:
+        case kKindSaverData5:
+        case kKindSaverData6:
+        case kKindSaverData10:
             return {"the saver's folder", lowerAscii(entry.name)};
-        case 2:
+        case kKindSystem:
             return {"the system folder", lowerAscii(entry.name)};
-        case 3:
+        case kKindFlashOrVendor:
             for (std::string_view flash : kFlashInstallerNames) {
                 if (entry.name == flash) return {"the work folder", entry.name};
             }
@@ -73,10 +73,10 @@ std::pair<std::string, std::string> destinationOf(const PackageEntry& entry) {
                 const std::size_t dot = entry.name.rfind('.');
                 return {"the vendor folder", lowerAscii(entry.name.substr(0, dot)) + ".dll"};
             }
-        case 4:
+        case kKindLibrary:
             if (entry.name == kImplodeLibraryName) return {"the work folder", "impborl.dll"};
             return {"the work folder", lowerAscii(entry.name)};
-        case 7:
+        case kKindWorkDir:
             return {"the work folder", lowerAscii(entry.name)};
         default:
             return {"", ""};
@@ -163,12 +163,12 @@ std::vector<std::string> headerProblems(const InstallerHeader& header,
 
     // Which slots a run extracts, and so must be filled.
     std::array<bool, kSlotCount> extracted{};
-    extracted[1] = true;
-    extracted[2] = header.carriesFlashInstaller != 0;
-    extracted[3] = header.installMode != kInstallModeQuiet;
-    extracted[4] = header.hasLicense != 0;
-    extracted[5] = header.hasPostInstallFile != 0;
-    for (std::size_t slot = 6; slot < kSlotCount; ++slot) extracted[slot] = true;
+    extracted[kSlotImplodeLibrary] = true;
+    extracted[kSlotFlashInstaller] = header.carriesFlashInstaller != 0;
+    extracted[kSlotPreview] = header.installMode != kInstallModeQuiet;
+    extracted[kSlotLicense] = header.hasLicense != 0;
+    extracted[kSlotPostInstall] = header.hasPostInstallFile != 0;
+    for (std::size_t slot = kSlotEngine; slot < kSlotCount; ++slot) extracted[slot] = true;
     static const char* const kWhy[kSlotCount] = {
         "",
         "every run extracts it at start-up",
@@ -195,11 +195,11 @@ std::vector<std::string> headerProblems(const InstallerHeader& header,
 
         const std::string kind = "kind " + std::to_string(entry.kind);
         switch (slot) {
-            case 1:
+            case kSlotImplodeLibrary:
                 if (entry.name != kImplodeLibraryName) {
                     report(slot, "the implode library must be named \"impborl.dat\"");
                 }
-                if (entry.kind != 4)
+                if (entry.kind != kKindLibrary)
                     report(slot, kind + " does not suit the implode library; it needs kind 4");
                 if (entry.compressed) {
                     report(slot,
@@ -207,28 +207,28 @@ std::vector<std::string> headerProblems(const InstallerHeader& header,
                            "before it is extracted; it must be stored");
                 }
                 break;
-            case 2:
+            case kSlotFlashInstaller:
                 if (std::find(std::begin(kFlashInstallerNames), std::end(kFlashInstallerNames),
                               entry.name) == std::end(kFlashInstallerNames)) {
                     report(slot, "the Flash Player installer must be named \"" +
                                      std::string(kFlashInstallerNames[0]) + "\" or \"" +
                                      std::string(kFlashInstallerNames[1]) + "\"");
                 }
-                if (entry.kind != 3)
+                if (entry.kind != kKindFlashOrVendor)
                     report(slot,
                            kind + " does not suit the Flash Player installer; it needs kind 3");
                 break;
-            case 3:
-            case 4:
-            case 5:
-            case 8:
+            case kSlotPreview:
+            case kSlotLicense:
+            case kSlotPostInstall:
+            case kSlotSaverData:
                 if (!isWorkDirKind(entry.kind)) {
                     report(slot, kind + " does not suit " + std::string(slotRole(slot)) +
                                      "; it needs kind 4 or 7 (the work folder)");
                 }
                 break;
-            case 6:
-                if (entry.kind != 2)
+            case kSlotEngine:
+                if (entry.kind != kKindSystem)
                     report(slot, kind +
                                      " does not suit the screen saver engine; it needs kind 2 (the "
                                      "system folder)");

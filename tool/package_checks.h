@@ -15,7 +15,6 @@ inline constexpr std::string_view kImplodeLibraryName = "impborl.dat";
 inline constexpr std::string_view kFlashInstallerNames[] = {"install_flash_player_10_active_x.exe",
                                                             "install_flash_player_active_x.exe"};
 inline constexpr std::string_view kPreviewMovieName = "installer.swf";
-inline constexpr std::uint8_t kInstallModeQuiet = 4;
 
 // What a slot is for, in a few words ("the implode library").
 std::string_view slotRole(std::size_t slot);

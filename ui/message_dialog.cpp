@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/message_box_look.h"
+#include "ui/message_box_look.h"
 #include "ui/application.h"
 
 namespace {

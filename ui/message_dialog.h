@@ -3,7 +3,7 @@
 // MessageBox is not used: it has no box with Abort as the only button.
 #pragma once
 
-#include "app/message_boxes.h"
+#include "sys/message_boxes.h"
 
 // Shows the box modally and returns the id of the button that closed it.
 int presentMessageDialog(const MessageRequest& request);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/message_boxes.h"
+#include "sys/message_catalogue.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ TEST_F(CrcUtils, ADamagedTableShowsItsCrcAndLeavesTheResultUnset) {
 }
 
 TEST_F(CrcUtils, MessageUsesEightUpperCaseDigits) {
-    EXPECT_EQ(crc32TableMessage(0xAB), "CRC32 Table CRC32 is 000000AB, expecting $6FCF9E13");
+    EXPECT_EQ(crc32TableMessage(0xAB).text, "CRC32 Table CRC32 is 000000AB, expecting $6FCF9E13");
 }
 
 TEST_F(CrcUtils, UpdateContinuesARunningValue) {

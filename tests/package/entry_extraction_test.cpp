@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/install_error.h"
+#include "sys/message_catalogue.h"
 #include "package_test_support.h"
 #include "sys/win_handle.h"
 

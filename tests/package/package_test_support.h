@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/form_feedback.h"
-#include "app/message_boxes.h"
+#include "package/form_feedback.h"
+#include "sys/message_boxes.h"
 #include "package/package_format.h"
 #include "package/run_state.h"
 

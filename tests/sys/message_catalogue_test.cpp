@@ -1,4 +1,4 @@
-#include "app/startup_messages.h"
+#include "sys/message_catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -47,20 +47,6 @@ TEST(StartupErrorMessage, EveryCodeGetsItsBox) {
         EXPECT_EQ(request.buttons, c.buttons);
         EXPECT_EQ(request.text, c.text);
     }
-}
-
-MessageRequest lastShown;
-int recordingPresenter(const MessageRequest& request) {
-    lastShown = request;
-    return kIdAbort;
-}
-
-TEST(StartupErrorMessage, IsShownThroughThePresenter) {
-    const MessagePresenter previous = setMessagePresenter(recordingPresenter);
-    showStartupError(-31);
-    setMessagePresenter(previous);
-    EXPECT_EQ(lastShown.text, "Installer file is corrupted. Norvale Error: -31. ");
-    EXPECT_EQ(lastShown.kind, MessageKind::Error);
 }
 
 }  // namespace

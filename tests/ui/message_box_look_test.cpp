@@ -1,4 +1,4 @@
-#include "app/message_box_look.h"
+#include "ui/message_box_look.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/message_boxes.h"
+#include "sys/message_boxes.h"
 
 enum class MessageIcon { None, Error, Information, Question };
 

@@ -1,4 +1,4 @@
-#include "package/system_message.h"
+#include "sys/system_message.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/result_codes.h"
+#include "sys/result_codes.h"
 
 // FormatMessageA's text without its trailing line break; "" when the system has none.
 std::string systemMessageText(ResultCode code);

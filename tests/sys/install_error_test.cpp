@@ -1,5 +1,6 @@
-#include "app/install_error.h"
-#include "app/message_boxes.h"
+#include "sys/install_error.h"
+#include "sys/message_catalogue.h"
+#include "sys/message_boxes.h"
 
 #include <gtest/gtest.h>
 

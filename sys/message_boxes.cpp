@@ -1,4 +1,4 @@
-#include "app/message_boxes.h"
+#include "sys/message_boxes.h"
 
 namespace {
 MessagePresenter currentPresenter = nullptr;
