@@ -6,6 +6,7 @@
 
 #include "sys/folders.h"
 #include "sys/path_text.h"
+#include "sys/system_library.h"
 #include "sys/win_handle.h"
 
 namespace {
@@ -134,14 +135,25 @@ void createFolderTree(const std::string& folder) {
 }
 
 void myGetFileVersion(const std::string& path, int& major, int& revision) {
+    // version.dll is not a known DLL: a static import would be taken from the installer's own
+    // folder first, so it is loaded from the system folder when needed.
+    using SizeFunction = DWORD(WINAPI*)(LPCSTR, LPDWORD);
+    using InfoFunction = BOOL(WINAPI*)(LPCSTR, DWORD, DWORD, LPVOID);
+    using QueryFunction = BOOL(WINAPI*)(LPCVOID, LPCSTR, LPVOID*, PUINT);
+    const UniqueModule library = loadSystemLibrary("version.dll");
+    const auto getSize = systemEntry<SizeFunction>(library, "GetFileVersionInfoSizeA");
+    const auto getInfo = systemEntry<InfoFunction>(library, "GetFileVersionInfoA");
+    const auto query = systemEntry<QueryFunction>(library, "VerQueryValueA");
+    if (!getSize || !getInfo || !query) return;
+
     DWORD handle = 0;
-    const DWORD size = ::GetFileVersionInfoSizeA(path.c_str(), &handle);
+    const DWORD size = getSize(path.c_str(), &handle);
     if (size == 0) return;
     std::vector<unsigned char> buffer(size);
-    if (!::GetFileVersionInfoA(path.c_str(), handle, size, buffer.data())) return;
+    if (!getInfo(path.c_str(), handle, size, buffer.data())) return;
     void* fixed = nullptr;
     UINT length = 0;
-    if (!::VerQueryValueA(buffer.data(), "\\", &fixed, &length) || fixed == nullptr ||
+    if (!query(buffer.data(), "\\", &fixed, &length) || fixed == nullptr ||
         length < sizeof(VS_FIXEDFILEINFO)) {
         return;
     }
