@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Checks a built stub: the machine it is for, the GUI subsystem, and that it imports only DLLs
-# that every Windows from 95 on has (the C++ runtime, libgcc and winpthread are linked in).
+# that every Windows from 95 on has and that current Windows always takes from the system folder
+# (its known DLLs), so that no DLL planted beside an installer is loaded through an import. The
+# C++ runtime, libgcc and winpthread are linked in; comctl32, version and the rich edit library
+# are loaded at run time by full path.
 # Usage: check-pe.sh OBJDUMP STUB.exe PROCESSOR
 set -u
 objdump=$1 stub=$2 processor=$3
@@ -19,10 +22,11 @@ grep -Fq "($want_magic)" <<<"$(grep '^Magic' <<<"$headers")" ||
 grep -Eq '^Subsystem[[:space:]]+0*2[[:space:]]' <<<"$headers" ||
     { echo "subsystem is not Windows GUI (2)"; fail=1; }
 
-allowed='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|comctl32|version|msvcrt)\.dll$'
+allowed='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|msvcrt)\.dll$'
 dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' | sort -u)
 for dll in $dlls; do
-    grep -Eq "$allowed" <<<"$dll" || { echo "imports $dll, which old Windows lacks"; fail=1; }
+    grep -Eq "$allowed" <<<"$dll" ||
+        { echo "imports $dll, which old Windows lacks or a planted copy could replace"; fail=1; }
 done
 
 # The release stub must load on Windows 95: every kernel32 function it imports must be one that
