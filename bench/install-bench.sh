@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Runs the install benchmark under Wine with the x86_64 stub (build the win64 preset first):
+#   bench/install-bench.sh [MiB ...]        default: 16 64
+# Prints, for each package size, the quiet install's time, the time CopyFileA takes for the same
+# expanded bytes, their ratio and the stub's peak working set.
+set -euo pipefail
+nrv_root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$nrv_root"
+export NRV_WINE_DIR=${NRV_WINE_DIR:-$nrv_root/build/wine-bench}
+source scripts/wine-env.sh
+wine_prepare_prefix
+xvfb_start
+trap 'wine_down; xvfb_stop' EXIT
+wine_up
+work=$WINEPREFIX/drive_c/bench
+mkdir -p "$work"
+wine build/win64/bench/install_bench.exe "Z:$nrv_root/build/win64/app/installer_stub.exe" \
+    "Z:$nrv_root/build/win64/codec/impborl.dll" 'C:\bench' "$@"

@@ -1,0 +1,199 @@
+// How fast a quiet install runs and how much memory the stub needs for it, against the plain
+// copy of the same files. A Windows program, run under Wine with the x86_64 stub:
+//   install_bench <stub.exe> <impborl.dll> <work folder> [MiB ...]
+// For each size it packs an installer of about that many MiB (stored and imploded slots, a
+// saver data file of many data files in sub-folders), runs it with "/q", and then copies the
+// same expanded bytes file by file with CopyFileA. It prints both times, their ratio and the
+// stub's peak working set, so a growing package shows whether memory stays flat.
+#include <windows.h>
+// psapi.h needs the types of windows.h first.
+#include <psapi.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tool/package_builder.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kMiB = 1024 * 1024;
+
+Bytes readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+// Text that implodes to about a third, and noise that does not implode at all.
+Bytes textBytes(std::size_t size, unsigned seed) {
+    static const char* words[] = {"reef ",  "coral ", "tide ",    "lagoon ", "current ",
+                                  "shoal ", "kelp ",  "anemone ", "drift ",  "\r\n"};
+    std::mt19937 random(seed);
+    Bytes out;
+    out.reserve(size);
+    while (out.size() < size) {
+        const char* word = words[random() % 10];
+        for (const char* c = word; *c && out.size() < size; ++c) out.push_back(*c);
+    }
+    return out;
+}
+
+Bytes noiseBytes(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    Bytes out(size);
+    for (auto& b : out) b = static_cast<std::uint8_t>(random());
+    return out;
+}
+
+struct Package {
+    Manifest manifest;
+    std::vector<std::pair<std::string, const Bytes*>> expanded;  // what the install writes
+};
+
+// About `total` bytes of files: a quarter in slots, three quarters as data files.
+void makePackage(std::size_t total, const Bytes& library, Package& p, std::vector<Bytes>& store) {
+    store.reserve(64 + total / (256 * 1024));
+    auto keep = [&](Bytes bytes) -> const Bytes& {
+        store.push_back(std::move(bytes));
+        return store.back();
+    };
+    Manifest& m = p.manifest;
+    m.installMode = kInstallModeQuiet;
+    m.saverName = "Bench Reef";
+    m.slots[kSlotImplodeLibrary] = SlotInput{"impborl.dat", kKindLibrary, library, {}};
+    const Bytes& engine = keep(noiseBytes(total / 8, 1));
+    m.slots[kSlotEngine] = SlotInput{"Bench Reef.scr", kKindSystem, engine, {}};
+    const Bytes& notes = keep(textBytes(total / 8, 2));
+    m.slots[kSlotExtra7] = SlotInput{"notes.txt", kKindSaverData, notes, {}};
+    const Bytes& small9 = keep(textBytes(1000, 3));
+    m.slots[kSlotExtra9] = SlotInput{"credits.txt", kKindSaverData, small9, {}};
+    const Bytes& small10 = keep(noiseBytes(1000, 4));
+    m.slots[kSlotExtra10] = SlotInput{"logo.bin", kKindSaverData, small10, {}};
+    p.expanded = {{"Bench Reef.scr", &engine},
+                  {"notes.txt", &notes},
+                  {"credits.txt", &small9},
+                  {"logo.bin", &small10}};
+
+    SaverDataInput data;
+    const std::size_t fileSize = 256 * 1024;
+    const std::size_t count = (total * 3 / 4) / fileSize;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string name =
+            "scenes" + std::to_string(i % 8) + "\\clip" + std::to_string(i) + ".dat";
+        const Bytes& bytes = keep(i % 2 ? noiseBytes(fileSize, 100 + unsigned(i))
+                                        : textBytes(fileSize, 100 + unsigned(i)));
+        data.files.push_back({name, bytes, false});
+        p.expanded.push_back({"data" + std::to_string(i) + ".dat", &bytes});
+    }
+    Bytes saverData;
+    std::string error;
+    if (!buildSaverDataFile(data, saverData, error)) {
+        std::fprintf(stderr, "saver data: %s\n", error.c_str());
+        std::exit(1);
+    }
+    m.slots[kSlotSaverData] = SlotInput{"bench.dat", kKindWorkDir, saverData, {}};
+}
+
+struct Run {
+    double seconds = 0;
+    DWORD exitCode = 0;
+    SIZE_T peakWorkingSet = 0;
+};
+
+Run runQuietly(const std::string& installer) {
+    std::string command = "\"" + installer + "\" /q";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    Run run;
+    const auto start = Clock::now();
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        std::fprintf(stderr, "cannot start %s\n", installer.c_str());
+        std::exit(1);
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    GetExitCodeProcess(process.hProcess, &run.exitCode);
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    if (GetProcessMemoryInfo(process.hProcess, &counters, sizeof counters)) {
+        run.peakWorkingSet = counters.PeakWorkingSetSize;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return run;
+}
+
+double copyFiles(const std::string& folder, const Package& p) {
+    const std::string from = folder + "copy-from\\";
+    const std::string to = folder + "copy-to\\";
+    CreateDirectoryA(from.c_str(), nullptr);
+    CreateDirectoryA(to.c_str(), nullptr);
+    for (const auto& [name, bytes] : p.expanded) writeBytes(from + name, *bytes);
+    const auto start = Clock::now();
+    for (const auto& [name, bytes] : p.expanded) {
+        CopyFileA((from + name).c_str(), (to + name).c_str(), FALSE);
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    for (const auto& [name, bytes] : p.expanded) {
+        DeleteFileA((from + name).c_str());
+        DeleteFileA((to + name).c_str());
+    }
+    RemoveDirectoryA(from.c_str());
+    RemoveDirectoryA(to.c_str());
+    return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: install_bench <stub.exe> <impborl.dll> <folder> [MiB ...]\n");
+        return 2;
+    }
+    const Bytes stub = readBytes(argv[1]);
+    const Bytes library = readBytes(argv[2]);
+    std::string folder = argv[3];
+    if (folder.back() != '\\') folder += '\\';
+    std::vector<std::size_t> sizes;
+    for (int i = 4; i < argc; ++i) sizes.push_back(std::strtoul(argv[i], nullptr, 10));
+    if (sizes.empty()) sizes = {16, 64};
+
+    std::printf("%8s %12s %10s %10s %8s %12s %6s\n", "MiB", "installer", "install s", "copy s",
+                "ratio", "peak WS MiB", "exit");
+    for (std::size_t mib : sizes) {
+        Package p;
+        std::vector<Bytes> store;
+        makePackage(mib * kMiB, library, p, store);
+        Bytes installer;
+        std::string error;
+        if (!buildInstaller(p.manifest, stub, installer, error)) {
+            std::fprintf(stderr, "build: %s\n", error.c_str());
+            return 1;
+        }
+        const std::string path = folder + "bench-installer.exe";
+        writeBytes(path, installer);
+        const Run run = runQuietly(path);
+        const double copy = copyFiles(folder, p);
+        std::printf("%8zu %12zu %10.2f %10.2f %8.2f %12.1f %6ld\n", mib, installer.size(),
+                    run.seconds, copy, copy > 0 ? run.seconds / copy : 0.0,
+                    double(run.peakWorkingSet) / kMiB, long(run.exitCode));
+        DeleteFileA(path.c_str());
+    }
+    return 0;
+}
