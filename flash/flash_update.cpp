@@ -1,7 +1,8 @@
 #include "flash/flash_update.h"
 
-#include <shellapi.h>
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <cstdint>
 
