@@ -4,8 +4,9 @@
 // reverse order of their creation. The control is driven by late-bound IDispatch calls.
 #pragma once
 
-#include <ole2.h>
 #include <windows.h>
+
+#include <ole2.h>
 
 #include <memory>
 #include <string>
