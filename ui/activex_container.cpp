@@ -32,6 +32,12 @@ std::string ansiFromBstr(BSTR text) {
     return result;
 }
 
+// The top-level window that holds a child. GetAncestor would do this, but Windows 95 lacks it.
+HWND topLevelWindowOf(HWND window) {
+    while (window && (::GetWindowLongA(window, GWL_STYLE) & WS_CHILD)) window = ::GetParent(window);
+    return window;
+}
+
 template <typename T>
 void releaseInterface(T*& pointer) {
     if (pointer) {
@@ -114,7 +120,7 @@ class ActiveXSite final : public IOleClientSite,
         *position = bounds_;
         *clip = bounds_;
         frameInfo->fMDIApp = FALSE;
-        frameInfo->hwndFrame = parent_ ? ::GetAncestor(parent_, GA_ROOT) : nullptr;
+        frameInfo->hwndFrame = topLevelWindowOf(parent_);
         frameInfo->haccel = nullptr;
         frameInfo->cAccelEntries = 0;
         return S_OK;

@@ -17,8 +17,7 @@
 
 namespace {
 
-const CLSID kClsid = {
-    0xD27CDB6E, 0xAE6D, 0x11CF, {0x96, 0xB8, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+const CLSID kClsid = {0xD27CDB6E, 0xAE6D, 0x11CF, {0x96, 0xB8, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
 constexpr char kPlaceholderClass[] = "NrvFakeFlashPlaceholder";
 constexpr COLORREF kPlaceholderColor = RGB(0x30, 0x60, 0xC0);
 
@@ -55,9 +54,8 @@ std::string textOf(const VARIANT& value) {
     if (value.vt == VT_BOOL) return value.boolVal ? "true" : "false";
     if (SUCCEEDED(::VariantChangeType(&converted, const_cast<VARIANT*>(&value), 0, VT_BSTR))) {
         const int length = static_cast<int>(::SysStringLen(converted.bstrVal));
-        text.assign(static_cast<std::size_t>(
-                        ::WideCharToMultiByte(CP_ACP, 0, converted.bstrVal, length, nullptr, 0,
-                                              nullptr, nullptr)),
+        text.assign(static_cast<std::size_t>(::WideCharToMultiByte(
+                        CP_ACP, 0, converted.bstrVal, length, nullptr, 0, nullptr, nullptr)),
                     '\0');
         ::WideCharToMultiByte(CP_ACP, 0, converted.bstrVal, length, text.data(),
                               static_cast<int>(text.size()), nullptr, nullptr);
@@ -237,10 +235,14 @@ class FakeFlash final : public IOleObject,
             const wchar_t* text;
             DISPID id;
         };
-        static const Name known[] = {{L"SetVariable", kSetVariable}, {L"GetVariable", kGetVariable},
-                                     {L"Play", kPlay},           {L"StopPlay", kStopPlay},
-                                     {L"Movie", kMovie},         {L"ScaleMode", kScaleMode},
-                                     {L"WMode", kWMode},         {L"Menu", kMenu}};
+        static const Name known[] = {{L"SetVariable", kSetVariable},
+                                     {L"GetVariable", kGetVariable},
+                                     {L"Play", kPlay},
+                                     {L"StopPlay", kStopPlay},
+                                     {L"Movie", kMovie},
+                                     {L"ScaleMode", kScaleMode},
+                                     {L"WMode", kWMode},
+                                     {L"Menu", kMenu}};
         for (const Name& name : known) {
             if (::lstrcmpiW(names[0], name.text) == 0) {
                 ids[0] = name.id;
@@ -265,14 +267,22 @@ class FakeFlash final : public IOleObject,
                     log("put Movie " + value);
                     movie_ = value;
                     if (window_) {
-                        ::SetWindowTextA(window_, ("Substitute Flash control\nMovie: " + movie_).c_str());
+                        ::SetWindowTextA(window_,
+                                         ("Substitute Flash control\nMovie: " + movie_).c_str());
                         ::InvalidateRect(window_, nullptr, TRUE);
                     }
                     return S_OK;
-                case kScaleMode: log("put ScaleMode " + value); return S_OK;
-                case kWMode: log("put WMode " + value); return S_OK;
-                case kMenu: log("put Menu " + value); return S_OK;
-                default: return DISP_E_MEMBERNOTFOUND;
+                case kScaleMode:
+                    log("put ScaleMode " + value);
+                    return S_OK;
+                case kWMode:
+                    log("put WMode " + value);
+                    return S_OK;
+                case kMenu:
+                    log("put Menu " + value);
+                    return S_OK;
+                default:
+                    return DISP_E_MEMBERNOTFOUND;
             }
         }
         if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
@@ -284,7 +294,9 @@ class FakeFlash final : public IOleObject,
             case kPlay:
                 log("call Play");
                 return environment("NRV_FAKE_FLASH_FAIL_PLAY") == "1" ? E_FAIL : S_OK;
-            case kStopPlay: log("call StopPlay"); return S_OK;
+            case kStopPlay:
+                log("call StopPlay");
+                return S_OK;
             case kGetVariable: {
                 if (parameters->cArgs != 1) return DISP_E_BADPARAMCOUNT;
                 log("call GetVariable " + textOf(argument(0)));
@@ -294,16 +306,16 @@ class FakeFlash final : public IOleObject,
                 if (result) {
                     ::VariantInit(result);
                     result->vt = VT_BSTR;
-                    const int length = ::MultiByteToWideChar(CP_ACP, 0, answer.data(),
-                                                             static_cast<int>(answer.size()),
-                                                             nullptr, 0);
+                    const int length = ::MultiByteToWideChar(
+                        CP_ACP, 0, answer.data(), static_cast<int>(answer.size()), nullptr, 0);
                     result->bstrVal = ::SysAllocStringLen(nullptr, static_cast<UINT>(length));
                     ::MultiByteToWideChar(CP_ACP, 0, answer.data(), static_cast<int>(answer.size()),
                                           result->bstrVal, length);
                 }
                 return S_OK;
             }
-            default: return DISP_E_MEMBERNOTFOUND;
+            default:
+                return DISP_E_MEMBERNOTFOUND;
         }
     }
 
@@ -335,8 +347,8 @@ class FakeFlash final : public IOleObject,
         RECT clip = bounds;
         OLEINPLACEFRAMEINFO frameInfo = {};
         frameInfo.cb = sizeof frameInfo;
-        if (SUCCEEDED(inPlaceSite->GetWindowContext(&frame, &document, &bounds, &clip,
-                                                    &frameInfo))) {
+        if (SUCCEEDED(
+                inPlaceSite->GetWindowContext(&frame, &document, &bounds, &clip, &frameInfo))) {
             if (frame) {
                 frame->SetActiveObject(static_cast<IOleInPlaceActiveObject*>(this), L"Flash");
                 frame->Release();

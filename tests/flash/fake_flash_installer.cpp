@@ -80,9 +80,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     windowClass.lpszClassName = "NrvFakeFlashInstaller";
     ::RegisterClassA(&windowClass);
-    HWND window = ::CreateWindowExA(0, windowClass.lpszClassName, kWindowTitle,
-                                    WS_OVERLAPPEDWINDOW, 100, 100, 320, 160, nullptr, nullptr,
-                                    instance, nullptr);
+    HWND window = ::CreateWindowExA(0, windowClass.lpszClassName, kWindowTitle, WS_OVERLAPPEDWINDOW,
+                                    100, 100, 320, 160, nullptr, nullptr, instance, nullptr);
     ::ShowWindow(window, showCommand);
     ::SetTimer(window, 1, 30000, nullptr);
     MSG message;

@@ -99,15 +99,19 @@ TEST_F(PanelTest, TheSameNameTwiceMakesOneControl) {
     EXPECT_EQ(panel_.swfVersion(), 10);
 
     // The settings before the movie, the movie loaded while hidden, then shown.
-    const std::vector<std::string> expected = {
-        "create",         "SetClientSite",
-        "InitNew",        "verb -5",
-        "in place",       "put ScaleMode 0",
-        "call SetVariable Align AlClient",
-        "put WMode Opaque",
-        "put Menu false", "verb -3",
-        "put Movie " + movie_,
-        "call Play",      "verb -1"};
+    const std::vector<std::string> expected = {"create",
+                                               "SetClientSite",
+                                               "InitNew",
+                                               "verb -5",
+                                               "in place",
+                                               "put ScaleMode 0",
+                                               "call SetVariable Align AlClient",
+                                               "put WMode Opaque",
+                                               "put Menu false",
+                                               "verb -3",
+                                               "put Movie " + movie_,
+                                               "call Play",
+                                               "verb -1"};
     EXPECT_EQ(controlLog(), expected);
 }
 

@@ -165,7 +165,7 @@ TEST_F(UpdateTest, AFoundPlayerWithoutInstallerNeedsNothing) {
 
 TEST_F(UpdateTest, ANewEnoughPlayerLeavesTheCarriedInstallerUnrun) {
     ASSERT_TRUE(registerFakeFlashControl(fakeControlWithVersion()));  // 10.0.12
-    carryInstaller(kKnownName, 1);                                     // provides 9.0.124
+    carryInstaller(kKnownName, 1);                                    // provides 9.0.124
     EXPECT_EQ(runFlashStartupSteps(run_, values_, hooks_), 0);
     EXPECT_EQ(values_.outcome, FlashUpdateOutcome::NothingToDo);
     EXPECT_EQ(extractions_, 1);
