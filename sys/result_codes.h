@@ -34,6 +34,7 @@ constexpr ResultCode kErrFlashControlNotCreated = -403;
 constexpr ResultCode kErrNotSwf = -404;
 constexpr ResultCode kErrSwfTooNew = -405;
 constexpr ResultCode kErrSwfTooOld = -406;
+constexpr ResultCode kErrFlashReleaseFailed = -409;  // no caller looks at it
 constexpr ResultCode kErrFlashPlayerTooOld = -410;
 constexpr ResultCode kErrFlashUpdateFailed = -416;
 constexpr ResultCode kErrOverwriteDeclined = -454;
@@ -50,3 +51,11 @@ constexpr ResultCode kErrNoDestination = -534;    // an entry's kind has no dest
 constexpr ResultCode kErrDataFileCount = -535;    // dataFileCount below 0 or above 1010
 constexpr ResultCode kErrFolderUnknown = -540;    // a system folder resolved to empty text
 constexpr ResultCode kErrBadProcessHandle = -541; // the WOW64 test itself failed
+// The preview movie: never shown, a movie that cannot be played makes the start-up install
+// without the form.
+constexpr ResultCode kErrSwfTooShort = -411;       // shorter than its signature and version
+constexpr ResultCode kErrSwfUnreadable = -412;     // exists but cannot be opened or read
+constexpr ResultCode kErrSwfCorrupt = -413;        // the compressed body is no complete zlib stream
+constexpr ResultCode kErrFlashMovieNotStarted = -414;  // the control refused the movie or Play
+// The carried Flash Player installer, refused before it runs (the start-up's default message).
+constexpr ResultCode kErrFlashInstallerRow = -417;  // flashAXInstallerVersion is neither 0 nor 1
