@@ -52,6 +52,7 @@ ResultCode registerUninstall(const std::string& systemDir, const std::string& sa
 
 ResultCode writeUninstallEntry(const std::string& systemDir, const std::string& saverName,
                                HKEY root) {
+    if (saverName.empty()) return kErrUninstallNotWritten;
     const std::string displayName = makeSaverDisplayName(saverName);
     const std::string command = uninstallCommand(systemDir, saverName);
     const WindowsVersionFlags flags = windowsVersionFlags(readWindowsVersion());
@@ -79,6 +80,8 @@ ResultCode unregisterUninstall(const std::string& saverName) {
 }
 
 ResultCode removeUninstallEntry(const std::string& saverName, HKEY root) {
+    // An empty name would name the list of every installed program.
+    if (saverName.empty()) return kErrUninstallNotRemoved;
     const std::string path = uninstallKeyPath(saverName);
     bool valuesDeleted = false;
     {

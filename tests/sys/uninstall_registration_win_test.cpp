@@ -116,4 +116,12 @@ TEST(UninstallRegistration, AKeyWithoutDisplayNameIsNotRemoved) {
               std::string(kSystemDir) + name + ".scr /u");
 }
 
+TEST(UninstallRegistration, AnEmptyNameNeverReachesTheListItself) {
+    EXPECT_EQ(writeUninstallEntry(kSystemDir, "", HKEY_CURRENT_USER), kErrUninstallNotWritten);
+    EXPECT_EQ(valueOf(HKEY_CURRENT_USER, "", "UninstallString"), "<none>");
+    ASSERT_EQ(writeUninstallEntry(kSystemDir, "Kept", HKEY_LOCAL_MACHINE), kOk);
+    EXPECT_EQ(removeUninstallEntry("", HKEY_LOCAL_MACHINE), kErrUninstallNotRemoved);
+    EXPECT_TRUE(keyExists(HKEY_LOCAL_MACHINE, "Kept"));
+}
+
 }  // namespace
