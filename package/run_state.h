@@ -29,9 +29,12 @@ struct RunState {
 
     FormFeedback* feedback = nullptr;  // status, progress and cancel; never null once running
 
-    // The saver data file's reader: its open file stays open from one install attempt to the
-    // next. Made by writeSaverFiles on first use.
+    // The saver data file's reader. Made by writeSaverFiles on first use; its file is open
+    // only while writeSaverFiles runs.
     std::shared_ptr<SaverDataReader> saverDataReader;
+
+    // Read from the saver data file by the install sequence and written out as "saver.dat".
+    SaverDataRecord saverDataRecord;
 };
 
 constexpr std::uint8_t kDisplayQuiet = kInstallModeQuiet;

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <new>
 
+#include "package/extraction_rules.h"
 #include "package/form_feedback.h"
+#include "package/pk_stuff.h"
+#include "sys/file_operations.h"
 #include "sys/install_error.h"
 #include "sys/message_catalogue.h"
-#include "package/extraction_rules.h"
-#include "package/pk_stuff.h"
 #include "sys/system_message.h"
-#include "sys/file_operations.h"
 #include "sys/win_handle.h"
 
 namespace {
@@ -25,7 +25,6 @@ void showOpeningError(const std::string& path, ResultCode code) {
 void showReadingError(ResultCode code) {
     showMessage(saverDataFileReadingMessage(systemMessageText(code)));
 }
-
 
 std::string folderPartOf(const std::string& path) {
     const std::size_t slash = path.find_last_of("\\:");
@@ -74,8 +73,11 @@ Outcome writeBlock(SaverDataReader& reader, const std::string& libraryFolder,
         }
         TCompressor compressor(libraryFolder);
         if (!compressor.loaded()) return {kErrLibraryNotLoaded};
-        const ResultCode rc = compressor.ExplodeToFile(target, buffer.data(), block.compressedSize);
-        if (rc != kOk) return {rc, Failure::Target};
+        // A target the library could not even create is a missing file, reported with its
+        // path after the library's own box, as an imploded package entry is.
+        if (compressor.ExplodeToFile(target, buffer.data(), block.compressedSize) != kOk) {
+            return {kErrFileMissing, Failure::Target};
+        }
         std::int64_t size = 0;
         if (!lookUpFileSize(target, size)) return {kErrFileMissing};
         written = true;
@@ -99,6 +101,12 @@ Outcome writeBlock(SaverDataReader& reader, const std::string& libraryFolder,
     return {};
 }
 
+// Closes the file after a failure, without a box of its own: the failure was shown already.
+void releaseSaverDataFile(SaverDataReader& reader) {
+    reader.file.close();
+    reader.dataFileOpen = false;
+}
+
 }  // namespace
 
 ResultCode openSaverDataFile(SaverDataReader& reader, const std::string& path, bool showErrors) {
@@ -116,8 +124,6 @@ ResultCode openSaverDataFile(SaverDataReader& reader, const std::string& path, b
         if (count < 0 || count > kMaxDataFiles) {
             // The table holds 1010 records; a file that claims more (or fewer than none) is
             // damaged, and nothing of it is used.
-            reader.file.close();
-            reader.dataFileOpen = false;
             result = kErrDataFileCount;
         } else {
             std::fill(reader.table.begin(), reader.table.end(), DataFileRecord{});
@@ -128,7 +134,12 @@ ResultCode openSaverDataFile(SaverDataReader& reader, const std::string& path, b
             }
         }
     }
-    if (result != kOk && showErrors) showOpeningError(path, result);
+    if (result != kOk) {
+        // A file that could not be read whole is of no use to a later attempt, and an open
+        // handle would keep WorkDir from being deleted when the installer closes.
+        releaseSaverDataFile(reader);
+        if (showErrors) showOpeningError(path, result);
+    }
     return result;
 }
 
@@ -194,17 +205,17 @@ ResultCode writeSaverFiles(RunState& run) {
 ResultCode writeSaverFiles(RunState& run, SaverDataReader& reader) {
     if (run.feedback) run.feedback->showStatus(kExpandingFilesStatus);
 
+    // Every attempt reads the file from its start: nothing of an earlier attempt is reused.
+    if (reader.dataFileOpen) releaseSaverDataFile(reader);
     ResultCode result = openSaverDataFile(reader, run.saverDataFilePath, true);
     std::string firstName;
     if (result == kOk) {
-        if (reader.record.firstDataFileMode() == kFirstDataFileIsPreviewCopy) reader.table[1].fileType = kDataFileTypeCopy;
+        if (reader.record.firstDataFileMode() == kFirstDataFileIsPreviewCopy)
+            reader.table[1].fileType = kDataFileTypeCopy;
         firstName = reader.table[1].fileName;
     }
 
     const std::int32_t count = result == kOk ? reader.record.dataFileCount() : 0;
-    // A file left open by an earlier attempt is used as it is ("already in use"), and a
-    // record cut short there was read without the count check of a complete one.
-    if (count < 0 || count > kMaxDataFiles) result = kErrDataFileCount;
     for (std::int32_t number = 1; number <= count && result == kOk; ++number) {
         const DataFileRecord& record = reader.table[number];
         if (record.fileName.empty()) continue;
@@ -231,6 +242,10 @@ ResultCode writeSaverFiles(RunState& run, SaverDataReader& reader) {
     if (result == kOk) {
         result = closeSaverDataFile(reader, run.saverDataFilePath);
         if (run.feedback) run.feedback->stepProgress();
+    } else {
+        // Closed on failure too, so that the install sequence can delete the file and the
+        // form's clean-up can delete WorkDir.
+        releaseSaverDataFile(reader);
     }
 
     // A name that would leave SaverDataDir gets no attribute either.

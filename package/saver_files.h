@@ -15,7 +15,8 @@ inline constexpr char kExpandingFilesStatus[] = "Expanding files...";
 inline constexpr char kPreviewMovieName[] = "installer.swf";
 
 // The reader's state for the run: the open saver data file and what was read from it. One
-// object, owned by whoever owns the run (the installer form), kept across install attempts.
+// object, owned by whoever owns the run (the installer form). writeSaverFiles closes the file
+// whatever its outcome, so every install attempt reads it afresh.
 struct SaverDataReader {
     FileStream file;
     bool dataFileOpen = false;
@@ -28,7 +29,8 @@ struct SaverDataReader {
 ResultCode writeSaverFiles(RunState& run);
 ResultCode writeSaverFiles(RunState& run, SaverDataReader& reader);
 
-// Reads the SaverDataRecord and the file table and leaves the file open.
+// Reads the SaverDataRecord and the file table and leaves the file open; after a failure the
+// file is closed again.
 ResultCode openSaverDataFile(SaverDataReader& reader, const std::string& path, bool showErrors);
 
 // Writes data file `number` (1 to dataFileCount) into targetFolder, exploding imploded blocks

@@ -83,6 +83,16 @@ MessageRequest zipErrorMessage(const std::string& systemText) {
             std::string("Zip Error: Problem expanding data in memory. ") + "\r\n\r\n" + systemText};
 }
 
+MessageRequest overwriteQuestionMessage(const std::string& saverName, const std::string& question) {
+    return {MessageKind::Confirmation, MessageButtons::OkCancel, saverName + question};
+}
+
+MessageRequest controlPanelOfferMessage() {
+    return {MessageKind::Confirmation, MessageButtons::YesNo,
+            "The installation of the screen saver was successful.\r\n\r\nWould you like to open "
+            "the screen saver control panel?"};
+}
+
 MessageRequest crc32TableMessage(std::uint32_t actual) {
     char hex[9];
     std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(actual));

@@ -31,5 +31,13 @@ MessageRequest fileClosingMessage(const std::string& path, const std::string& sy
 // The implode library's box when an explode cannot even start.
 MessageRequest zipErrorMessage(const std::string& systemText);
 
+// The question put after the saver's name when an earlier copy of the saver exists.
+inline constexpr char kOverwriteQuestion[] = " screen saver already exists. Overwrite?";
+// OK or Cancel: the saver's name immediately followed by the question.
+MessageRequest overwriteQuestionMessage(const std::string& saverName, const std::string& question);
+
+// Yes or No after a successful install: open the screen saver control panel?
+MessageRequest controlPanelOfferMessage();
+
 // The CRC table's self-check, for a table whose CRC is `actual`.
 MessageRequest crc32TableMessage(std::uint32_t actual);

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "sys/message_catalogue.h"
 #include "package_test_support.h"
+#include "sys/file_operations.h"
+#include "sys/message_catalogue.h"
 #include "tool/saver_data_builder.h"
 
 namespace {
@@ -91,14 +92,15 @@ TEST_F(SaverFiles, TheFirstFileCanBeThePreviewMovie) {
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].text,
               installErrorText(kErrDataFileCopy, run_.folders.workDir + "installer.swf"));
+    EXPECT_FALSE(reader_.dataFileOpen);
 
-    SaverDataReader fresh;
-    reader_.file.close();
-    reader_ = std::move(fresh);
+    // The retry with the same reader reads the file afresh, without an "already in use" box.
+    boxes().clear();
     writeFile(run_.folders.workDir + "installer.swf", bytesOf("FWS movie"));
     EXPECT_EQ(write(bytes), kOk);
     EXPECT_EQ(readFile(saverFile("movie.swf")), bytesOf("FWS movie"));
     EXPECT_EQ(readFile(saverFile("again.swf")), bytesOf("FWS movie"));
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(SaverFiles, AFileCutInsideItsTable) {
@@ -113,6 +115,8 @@ TEST_F(SaverFiles, AFileCutInsideItsTable) {
                                    run_.saverDataFilePath + "\r\n\r\n100");
     EXPECT_EQ(boxes()[0].kind, MessageKind::Error);
     EXPECT_FALSE(exists(saverFile("a.txt")));
+    EXPECT_FALSE(reader_.dataFileOpen);
+    EXPECT_TRUE(DeleteFileA(run_.saverDataFilePath.c_str()));  // closed
 }
 
 TEST_F(SaverFiles, AFileCutInsideADataBlock) {
@@ -121,6 +125,7 @@ TEST_F(SaverFiles, AFileCutInsideADataBlock) {
     const Bytes whole = build(input);
     EXPECT_EQ(write(Bytes(whole.begin(), whole.end() - 1)), kIoReadBeyondEnd);
     EXPECT_FALSE(exists(saverFile("big.bin")));
+    EXPECT_TRUE(DeleteFileA(run_.saverDataFilePath.c_str()));  // closed
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].text.rfind("Norvale Error: Problem reading screen saver data file. ", 0),
               0u);
@@ -142,23 +147,25 @@ TEST_F(SaverFiles, ACountBeyondTheTableIsRefused) {
     }
 }
 
-TEST_F(SaverFiles, ARetryAfterACutRecordStaysInsideTheTable) {
-    // The record is cut after its count: the count came from the file but was never checked,
-    // and the file stays open for the next install attempt.
-    Bytes bytes = build({});
+TEST_F(SaverFiles, ARetryAfterACutRecordReadsTheFileAfresh) {
+    // The record is cut after a count far beyond the table: the first attempt fails reading
+    // it and closes the file; the retry reads the whole file from its start.
+    SaverDataInput input;
+    input.files = {{"a.txt", bytesOf("a")}};
+    const Bytes whole = build(input);
+    Bytes cut = whole;
     SaverDataRecord record;
     record.setDataFileCount(5000);
-    std::copy(record.bytes.begin(), record.bytes.begin() + 300, bytes.begin());
-    bytes.resize(300);
+    std::copy(record.bytes.begin(), record.bytes.begin() + 300, cut.begin());
+    cut.resize(300);
 
-    EXPECT_EQ(write(bytes), kIoReadBeyondEnd);
-    EXPECT_TRUE(reader_.dataFileOpen);
+    EXPECT_EQ(write(cut), kIoReadBeyondEnd);
+    EXPECT_FALSE(reader_.dataFileOpen);
     boxes().clear();
 
-    EXPECT_EQ(writeSaverFiles(run_, reader_), kErrDataFileCount);
-    ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0].text, "Norvale Error: Screen saver data file already in use.");
-    reader_.file.close();  // so that the test's folder can go
+    EXPECT_EQ(write(whole), kOk);
+    EXPECT_EQ(readFile(saverFile("a.txt")), bytesOf("a"));
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(SaverFiles, UnsafeNamesAreRefused) {
@@ -191,6 +198,18 @@ TEST_F(SaverFiles, ATargetThatCannotBeCreatedIsShownWithItsPath) {
     EXPECT_GT(result, 0);
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].text, installErrorText(result, saverFile("taken.txt")));
+}
+
+TEST_F(SaverFiles, AnImplodedTargetThatCannotBeCreatedIsAMissingFile) {
+    installImplodeLibrary();
+    CreateDirectoryA(saverFile("taken.bin").c_str(), nullptr);  // a folder holds the name
+    SaverDataInput input;
+    input.files = {{"taken.bin", patternBytes(3000)}};
+    EXPECT_EQ(write(build(input, Storage::Imploded)), kErrFileMissing);
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_EQ(boxes()[0].text.rfind("Zip Error: ", 0), 0u);
+    EXPECT_EQ(boxes()[1].text, installErrorText(kErrFileMissing, saverFile("taken.bin")));
+    EXPECT_TRUE(folderExists(saverFile("taken.bin")));  // not the install's to delete
 }
 
 TEST_F(SaverFiles, ImplodedDataFiles) {

@@ -49,4 +49,18 @@ TEST(StartupErrorMessage, EveryCodeGetsItsBox) {
     }
 }
 
+TEST(ConfirmationMessages, OverwriteQuestionAndControlPanelOffer) {
+    const MessageRequest overwrite = overwriteQuestionMessage("Aquarium", kOverwriteQuestion);
+    EXPECT_EQ(overwrite.text, "Aquarium screen saver already exists. Overwrite?");
+    EXPECT_EQ(overwrite.kind, MessageKind::Confirmation);
+    EXPECT_EQ(overwrite.buttons, MessageButtons::OkCancel);
+
+    const MessageRequest offer = controlPanelOfferMessage();
+    EXPECT_EQ(offer.text,
+              "The installation of the screen saver was successful.\r\n\r\nWould you like to "
+              "open the screen saver control panel?");
+    EXPECT_EQ(offer.kind, MessageKind::Confirmation);
+    EXPECT_EQ(offer.buttons, MessageButtons::YesNo);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "sys/file_operations.h"
 #include "sys/file_stream.h"
+#include "sys/saver_folders.h"
 #include "tests/sys/temp_folder.h"
 
 namespace {
@@ -77,6 +78,15 @@ TEST_F(ProtectedFolder, CopyIntoItFailsWithAccessDenied) {
     EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     EXPECT_FALSE(copyFileClearingAttributes(source, folder_ + "a\\b\\new.txt"));
     EXPECT_FALSE(folderExists(folder_ + "a"));
+}
+
+TEST_F(ProtectedFolder, SaverFoldersThereGiveAccessDenied) {
+    // The common application data folder without write access for this user: the vendor
+    // folder's own refusal is the result, not "path not found" for the saver's folder in it.
+    EXPECT_EQ(createSaverFolders(folder_ + "Vendor\\", "Aquarium"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(prepareSaverFolders(folder_, folder_ + "Vendor\\", "Aquarium", true, "?"),
+              ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(folderExists(folder_ + "Vendor\\"));
 }
 
 }  // namespace
