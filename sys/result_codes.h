@@ -50,3 +50,6 @@ constexpr ResultCode kErrNoDestination = -534;    // an entry's kind has no dest
 constexpr ResultCode kErrDataFileCount = -535;    // dataFileCount below 0 or above 1010
 constexpr ResultCode kErrFolderUnknown = -540;    // a system folder resolved to empty text
 constexpr ResultCode kErrBadProcessHandle = -541; // the WOW64 test itself failed
+// The package checksum the authoring tool wrote does not match, or the file ends before the
+// bytes it covers: damaged in transit or on disk.
+constexpr ResultCode kErrPackageDamaged = -550;
