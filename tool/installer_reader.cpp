@@ -41,8 +41,10 @@ std::optional<std::vector<std::uint8_t>> expandEntry(std::span<const std::uint8_
     return out;
 }
 
-void readSaverData(std::span<const std::uint8_t> data, const InstallerHeader& header,
-                   InstallerView& view) {
+}  // namespace
+
+void readSaverDataFile(std::span<const std::uint8_t> data, const InstallerHeader& header,
+                       InstallerView& view) {
     auto& problems = view.problems;
     const std::string label =
         slotLabel(kSlotSaverData) + " \"" + header.entries[kSlotSaverData].name + "\"";
@@ -127,6 +129,8 @@ void readSaverData(std::span<const std::uint8_t> data, const InstallerHeader& he
     }
     view.saverData = std::move(saver);
 }
+
+namespace {
 
 std::string hex32(std::uint32_t value) {
     static const char digits[] = "0123456789ABCDEF";
@@ -279,7 +283,7 @@ bool readInstaller(std::span<const std::uint8_t> file, InstallerView& view, std:
         if (slot == kSlotSaverData) saverData = std::move(bytes);
     }
 
-    if (saverData) readSaverData(*saverData, view.header, view);
+    if (saverData) readSaverDataFile(*saverData, view.header, view);
     const SaverDataRecord* record = view.saverData ? &view.saverData->record : nullptr;
     auto more = headerProblems(view.header, record, slotLabel);
     view.problems.insert(view.problems.begin(), more.begin(), more.end());

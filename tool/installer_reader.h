@@ -73,3 +73,8 @@ struct InstallerView {
 // INSTALLER_SIZE_IN_BYTES); everything else becomes a problem line.
 bool readInstaller(std::span<const std::uint8_t> file, InstallerView& view, std::string& error,
                    const std::function<void(const std::string&)>& progress = {});
+
+// The saver data file part of readInstaller, for a slot 8 file already in memory: fills
+// view.saverData and adds problem lines to view.problems. header gives slot 3's name.
+void readSaverDataFile(std::span<const std::uint8_t> data, const InstallerHeader& header,
+                       InstallerView& view);
