@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> stream = dcl::implode(input, options);
     std::vector<std::uint8_t> output;
     if (dcl::explode(stream, output) != dcl::Status::Ok) std::abort();
-    if (output.size() != input.size() ||
-        !std::equal(output.begin(), output.end(), input.begin())) {
+    if (output.size() != input.size() || !std::equal(output.begin(), output.end(), input.begin())) {
         std::abort();
     }
     return 0;

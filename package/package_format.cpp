@@ -178,3 +178,36 @@ void encodeDataBlockHeader(const DataBlockHeader& header,
     storeLittleEndian32(bytes, kCompressedSizeAt, header.compressedSize);
     storeLittleEndian32(bytes, kBlockCompressedAt, header.compressed);
 }
+
+std::optional<PackageChecksum> decodePackageChecksum(HeaderBytes bytes) {
+    if (bytes[slotOffset(kSlotUnused)] != 0) return std::nullopt;  // slot 0 holds a name
+    if (std::memcmp(bytes.data() + kPackageChecksumAt, kPackageChecksumMarker,
+                    sizeof kPackageChecksumMarker) != 0) {
+        return std::nullopt;
+    }
+    PackageChecksum checksum;
+    checksum.crc = static_cast<std::uint32_t>(loadLittleEndian32(bytes, kPackageChecksumCrcAt));
+    checksum.coveredLength =
+        static_cast<std::uint32_t>(loadLittleEndian32(bytes, kPackageChecksumLengthAt));
+    return checksum;
+}
+
+void encodePackageChecksum(const PackageChecksum& checksum, MutableHeaderBytes bytes) {
+    bytes[slotOffset(kSlotUnused)] = 0;
+    std::memcpy(bytes.data() + kPackageChecksumAt, kPackageChecksumMarker,
+                sizeof kPackageChecksumMarker);
+    storeLittleEndian32(bytes, kPackageChecksumCrcAt, static_cast<std::int32_t>(checksum.crc));
+    storeLittleEndian32(bytes, kPackageChecksumLengthAt,
+                        static_cast<std::int32_t>(checksum.coveredLength));
+}
+
+void maskPackageChecksumField(std::span<std::uint8_t> block, std::uint64_t blockOffset) {
+    const std::uint64_t fieldBegin = kPackageChecksumCrcAt;
+    const std::uint64_t fieldEnd = fieldBegin + 4;
+    const std::uint64_t blockEnd = blockOffset + block.size();
+    if (blockEnd <= fieldBegin || blockOffset >= fieldEnd) return;
+    const std::uint64_t from = std::max(fieldBegin, blockOffset);
+    const std::uint64_t to = std::min(fieldEnd, blockEnd);
+    for (std::uint64_t at = from; at < to; ++at)
+        block[static_cast<std::size_t>(at - blockOffset)] = 0;
+}

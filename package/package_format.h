@@ -16,6 +16,8 @@
 //     6  saverName, 64 bytes, NUL-padded
 //    72  entries: 11 x PackageEntry, slot i at 72 + 280 * i
 //
+//   Slot 0 (never read by the stub) carries the package checksum, see PackageChecksum below.
+//
 //   Saver data file: SaverDataRecord, then dataFileCount x DataFileRecord (264), then blocks.
 //   DataFileRecord: 0 fileType u8 (3 = copy), 2 fileName (256, NUL-terminated), 260 dataOffset i32
 //   DataBlockHeader (44): 8 fileSize i32, 12 compressedSize i32, 16 compressed i32; data follows.
@@ -24,6 +26,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -149,3 +152,41 @@ void encodeDataFileRecord(const DataFileRecord& record,
 DataBlockHeader decodeDataBlockHeader(std::span<const std::uint8_t, kDataBlockHeaderSize> bytes);
 void encodeDataBlockHeader(const DataBlockHeader& header,
                            std::span<std::uint8_t, kDataBlockHeaderSize> bytes);
+
+// The package checksum, which the authoring tool writes into slot 0 and the stub checks before it
+// extracts anything. Slot 0's name length byte stays 0, so the slot still reads as empty and
+// every reader that ignores the record reads the package as before; the record lies in the name
+// bytes past the length, which no reader looks at.
+//
+//   header offset  size  field
+//   72             1     slot 0's name length byte: 0
+//   73             8     marker "NRVCRC32"
+//   81             4     crc            u32  CRC-32 (reflected, polynomial 0xEDB88320, as in
+//                                            zlib) of the covered bytes, these 4 counted as zero
+//   85             4     coveredLength  u32  bytes from INSTALLER_SIZE_IN_BYTES to the end of the
+//                                            last entry: the header and every entry
+//
+// The program before the header is not covered: signing the finished installer rewrites its PE
+// checksum and certificate directory and appends a certificate table after the package, and the
+// package stays valid through that.
+struct PackageChecksum {
+    std::uint32_t crc = 0;
+    std::uint32_t coveredLength = 0;
+};
+
+inline constexpr char kPackageChecksumMarker[8] = {'N', 'R', 'V', 'C', 'R', 'C', '3', '2'};
+constexpr std::size_t kPackageChecksumAt = kEntriesOffset + 1;  // inside slot 0's name field
+constexpr std::size_t kPackageChecksumCrcAt = kPackageChecksumAt + 8;
+constexpr std::size_t kPackageChecksumLengthAt = kPackageChecksumAt + 12;
+constexpr std::size_t kPackageChecksumSize = 16;
+
+// The record, or nullopt when the marker is missing (a package from another or an older tool).
+// A slot 0 whose name length byte is not 0 carries no record.
+std::optional<PackageChecksum> decodePackageChecksum(HeaderBytes bytes);
+// Writes the marker and both fields; leaves every other byte of the header alone.
+void encodePackageChecksum(const PackageChecksum& checksum, MutableHeaderBytes bytes);
+
+// Sets to zero the bytes of the crc field inside a block of the package that starts
+// blockOffset bytes after INSTALLER_SIZE_IN_BYTES: the field is counted as zero wherever the
+// blocks happen to be cut.
+void maskPackageChecksumField(std::span<std::uint8_t> block, std::uint64_t blockOffset);

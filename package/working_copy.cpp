@@ -2,16 +2,21 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <span>
 
-#include "sys/install_error.h"
 #include "package/entry_extraction.h"
 #include "package/extraction_rules.h"
 #include "package/header_position.h"
 #include "package/installer_size.h"
+#include "package/package_integrity.h"
 #include "sys/file_operations.h"
 #include "sys/file_stream.h"
+#include "sys/install_error.h"
 
 namespace {
 
@@ -22,6 +27,25 @@ std::string runningExecutablePath() {
     const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
     if (length == 0 || length >= sizeof path) return {};
     return std::string(path, length);
+}
+
+// Streams the covered bytes of the package from the open working copy through the check, one
+// block at a time. The extraction that follows seeks on its own, so the file position left here
+// does not matter.
+ResultCode checkPackageChecksum(FileStream& stream, const PackageChecksum& checksum) {
+    std::unique_ptr<std::uint8_t[]> block(new (std::nothrow) std::uint8_t[kIntegrityBlockSize]);
+    if (!block) return kErrNoMemory;
+    if (const ResultCode rc = stream.seek(packageHeaderPosition()); rc != kOk) return rc;
+    PackageIntegrityCheck check(checksum);
+    while (check.remaining() > 0) {
+        const std::size_t want =
+            std::min<std::size_t>(kIntegrityBlockSize, static_cast<std::size_t>(check.remaining()));
+        std::size_t got = 0;
+        if (const ResultCode rc = stream.readSome(block.get(), want, got); rc != kOk) return rc;
+        check.add(std::span(block.get(), got));
+        if (got < want) break;  // the file ends before the covered length
+    }
+    return check.passed() ? kOk : kErrPackageDamaged;
 }
 
 }  // namespace
@@ -65,6 +89,15 @@ ResultCode readInstallerHeader(RunState& run) {
         return kErrShortHeader;
     }
     run.header = decodeInstallerHeader(HeaderBytes(bytes));
+    // A package that carries a checksum is checked whole before anything is extracted from it;
+    // one without (from another or an older tool) is read as it is.
+    if (const auto checksum = decodePackageChecksum(HeaderBytes(bytes))) {
+        result = checkPackageChecksum(stream, *checksum);
+        if (result != kOk) {
+            showInstallError(result, run.workingCopy);
+            return result;  // the stream closes the file
+        }
+    }
     result = extractEntry(run, stream, kSlotImplodeLibrary, false);
     if (const ResultCode rc = stream.close(); rc != kOk && result == kOk) {
         showInstallError(rc, run.workingCopy);

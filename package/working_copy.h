@@ -8,6 +8,8 @@
 // Sets installerPath (when empty: the running executable) and workingCopy from the folders.
 void setInstallerPaths(RunState& run);
 ResultCode makeWorkingCopy(const RunState& run);
+// Reads the header; a package that carries the checksum is checked whole (kErrPackageDamaged)
+// before slot 1 is extracted.
 ResultCode readInstallerHeader(RunState& run);
 void setSaverPaths(RunState& run);
 // The saver name becomes a folder of its own, which a reinstall empties and a failed install

@@ -13,6 +13,7 @@ packages=(
   libstorm-dev
   libtomlplusplus-dev
   python3
+  osslsigncode openssl
 )
 
 missing=()

@@ -59,3 +59,6 @@ constexpr ResultCode kErrSwfCorrupt = -413;        // the compressed body is no 
 constexpr ResultCode kErrFlashMovieNotStarted = -414;  // the control refused the movie or Play
 // The carried Flash Player installer, refused before it runs (the start-up's default message).
 constexpr ResultCode kErrFlashInstallerRow = -417;  // flashAXInstallerVersion is neither 0 nor 1
+// The package checksum the authoring tool wrote does not match, or the file ends before the
+// bytes it covers: damaged in transit or on disk.
+constexpr ResultCode kErrPackageDamaged = -550;

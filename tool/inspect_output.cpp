@@ -84,7 +84,62 @@ std::string jsonBool(bool value) {
     return value ? "true" : "false";
 }
 
+std::string hex32(std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(value));
+    return text;
+}
+
+std::string checksumState(ChecksumView::State state) {
+    switch (state) {
+        case ChecksumView::State::Absent:
+            return "absent";
+        case ChecksumView::State::Matches:
+            return "matches";
+        case ChecksumView::State::Mismatch:
+            return "mismatch";
+        case ChecksumView::State::FileTooShort:
+            return "file too short";
+        case ChecksumView::State::CoversTooLittle:
+            return "covers too little";
+    }
+    return "absent";
+}
+
 }  // namespace
+
+std::string checksumLine(const InstallerView& view) {
+    const ChecksumView& c = view.checksum;
+    if (c.state == ChecksumView::State::Absent) {
+        return "checksum: none (a package from another or an older tool; the stub checks nothing)";
+    }
+    std::string line = "checksum: CRC-32 " + hex32(c.recorded.crc) + " over " +
+                       std::to_string(c.recorded.coveredLength) + " bytes, ";
+    switch (c.state) {
+        case ChecksumView::State::Matches:
+            return line + "matches";
+        case ChecksumView::State::Mismatch:
+            return line + "does not match (the package gives " + hex32(c.computed) + ")";
+        case ChecksumView::State::FileTooShort:
+            return line + "does not match (the file is shorter)";
+        default:
+            return line + "does not match (it covers less than the header)";
+    }
+}
+
+std::string signatureLine(const InstallerView& view) {
+    const TailView& t = view.tail;
+    if (!t.signatureRead || !t.certificates.present) {
+        return t.bytesAfter > 0 ? "signature: none; " + std::to_string(t.bytesAfter) +
+                                      " other bytes after the package"
+                                : "signature: none";
+    }
+    std::string line = "signature: certificate table at " +
+                       std::to_string(t.certificates.fileOffset) + " (" +
+                       std::to_string(t.certificates.size) + " bytes)";
+    return line + (t.onlyCertificates ? ", the only bytes after the package"
+                                      : ", not the only bytes after the package");
+}
 
 std::string printableText(std::string_view ansi) {
     std::string out;
@@ -107,6 +162,8 @@ std::string describeInstaller(const InstallerView& view) {
     out += "file size: " + std::to_string(view.fileSize) + " bytes\n";
     out += "INSTALLER_SIZE_IN_BYTES: " + std::to_string(view.installerSize) + " (" +
            (view.pe32Plus ? "PE32+" : "PE32") + " stub)\n";
+    out += checksumLine(view) + "\n";
+    out += signatureLine(view) + "\n";
     out += "header:\n";
     out += "  installMode: " + std::to_string(h.installMode) + " (" +
            installModeMeaning(h.installMode) + ")\n";
@@ -184,6 +241,26 @@ std::string installerJson(const InstallerView& view) {
     out += "  \"fileSize\": " + std::to_string(view.fileSize) + ",\n";
     out += "  \"installerSizeInBytes\": " + std::to_string(view.installerSize) + ",\n";
     out += "  \"stubFormat\": " + json(view.pe32Plus ? "PE32+" : "PE32") + ",\n";
+    const ChecksumView& c = view.checksum;
+    out += "  \"checksum\": {\"present\": " + jsonBool(c.state != ChecksumView::State::Absent);
+    if (c.state != ChecksumView::State::Absent) {
+        out += ", \"crc\": " + std::to_string(c.recorded.crc) +
+               ", \"coveredLength\": " + std::to_string(c.recorded.coveredLength) +
+               ", \"matches\": " + jsonBool(c.state == ChecksumView::State::Matches) +
+               ", \"state\": " + json(checksumState(c.state));
+    }
+    out += "},\n";
+    const TailView& t = view.tail;
+    const bool signedFile = t.signatureRead && t.certificates.present;
+    out += "  \"packageEnd\": " + std::to_string(t.packageEnd) +
+           ",\n  \"bytesAfterPackage\": " + std::to_string(t.bytesAfter) + ",\n";
+    out += "  \"signature\": {\"present\": " + jsonBool(signedFile);
+    if (signedFile) {
+        out += ", \"tableOffset\": " + std::to_string(t.certificates.fileOffset) +
+               ", \"tableSize\": " + std::to_string(t.certificates.size) +
+               ", \"onlyBytesAfterPackage\": " + jsonBool(t.onlyCertificates);
+    }
+    out += "},\n";
     out += "  \"header\": {\n";
     out += "    \"installMode\": " + std::to_string(h.installMode) + ",\n";
     out += "    \"hasLicense\": " + std::to_string(h.hasLicense) + ",\n";

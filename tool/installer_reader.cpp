@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "codec/dcl.h"
+#include "sys/result_codes.h"
 #include "tool/package_checks.h"
+#include "tool/package_checksum.h"
 #include "tool/pe_patch.h"
 
 namespace {
@@ -39,8 +41,10 @@ std::optional<std::vector<std::uint8_t>> expandEntry(std::span<const std::uint8_
     return out;
 }
 
-void readSaverData(std::span<const std::uint8_t> data, const InstallerHeader& header,
-                   InstallerView& view) {
+}  // namespace
+
+void readSaverDataFile(std::span<const std::uint8_t> data, const InstallerHeader& header,
+                       InstallerView& view) {
     auto& problems = view.problems;
     const std::string label =
         slotLabel(kSlotSaverData) + " \"" + header.entries[kSlotSaverData].name + "\"";
@@ -65,8 +69,9 @@ void readSaverData(std::span<const std::uint8_t> data, const InstallerHeader& he
         }
         DataFileView file;
         file.record = decodeDataFileRecord(data.subspan(at).first<kDataFileRecordSize>());
-        const bool copy = file.record.fileType == kDataFileTypeCopy ||
-                          (i == 0 && saver.record.firstDataFileMode() == kFirstDataFileIsPreviewCopy);
+        const bool copy =
+            file.record.fileType == kDataFileTypeCopy ||
+            (i == 0 && saver.record.firstDataFileMode() == kFirstDataFileIsPreviewCopy);
         const std::string named = fileLabel + " \"" + file.record.fileName + "\"";
         if (!file.record.fileName.empty()) {
             if (auto problem = dataFileNameProblem(file.record.fileName)) {
@@ -125,6 +130,104 @@ void readSaverData(std::span<const std::uint8_t> data, const InstallerHeader& he
     view.saverData = std::move(saver);
 }
 
+namespace {
+
+std::string hex32(std::uint32_t value) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text = "0x";
+    for (int shift = 28; shift >= 0; shift -= 4) text += digits[(value >> shift) & 0xF];
+    return text;
+}
+
+void readChecksum(std::span<const std::uint8_t> file, std::int64_t headerAt, InstallerView& view) {
+    ChecksumView& checksum = view.checksum;
+    const auto header = file.subspan(static_cast<std::size_t>(headerAt));
+    const auto record = decodePackageChecksum(header.first<kInstallerHeaderSize>());
+    if (!record) return;
+    checksum.recorded = *record;
+    const std::string covers =
+        "package checksum: covers " + std::to_string(record->coveredLength) + " bytes";
+    if (record->coveredLength < kInstallerHeaderSize) {
+        checksum.state = ChecksumView::State::CoversTooLittle;
+        view.problems.push_back(covers + ", less than the 3152-byte header (the stub reports " +
+                                std::to_string(kErrPackageDamaged) + ")");
+    } else if (record->coveredLength > header.size()) {
+        checksum.state = ChecksumView::State::FileTooShort;
+        view.problems.push_back(covers + " but the file has " + std::to_string(header.size()) +
+                                " from the header on: it was cut short (the stub reports " +
+                                std::to_string(kErrPackageDamaged) + ")");
+    } else {
+        checksum.computed = packageCrc(header.first(record->coveredLength));
+        if (checksum.computed == record->crc) {
+            checksum.state = ChecksumView::State::Matches;
+        } else {
+            checksum.state = ChecksumView::State::Mismatch;
+            view.problems.push_back("package checksum: the tool wrote CRC-32 " +
+                                    hex32(record->crc) + ", the package now gives " +
+                                    hex32(checksum.computed) +
+                                    ": it changed after it was built (the stub reports " +
+                                    std::to_string(kErrPackageDamaged) + ")");
+        }
+    }
+}
+
+// The bytes after the package must be nothing, or exactly the certificate table of a signature:
+// anything else rides along unchecked by the package checksum.
+void readTail(std::span<const std::uint8_t> file, std::int64_t headerEnd, InstallerView& view) {
+    TailView& tail = view.tail;
+    const auto fileSize = static_cast<std::int64_t>(file.size());
+    if (view.checksum.state != ChecksumView::State::Absent &&
+        view.checksum.recorded.coveredLength >= kInstallerHeaderSize) {
+        tail.packageEnd = view.installerSize + std::int64_t{view.checksum.recorded.coveredLength};
+    } else {
+        tail.packageEnd = headerEnd;
+        for (const SlotView& slot : view.slots) {
+            if (slot.inFile)
+                tail.packageEnd = std::max<std::int64_t>(tail.packageEnd, slot.entry.endOffset + 1);
+        }
+    }
+    tail.bytesAfter = fileSize - tail.packageEnd;
+    std::string error;
+    tail.signatureRead = findCertificateTable(file, tail.certificates, error);
+    if (!tail.signatureRead || tail.bytesAfter < 0) return;
+    const CertificateTable& table = tail.certificates;
+    const std::string after = std::to_string(tail.bytesAfter) +
+                              " bytes after the package (which ends at " +
+                              std::to_string(tail.packageEnd) + ")";
+    if (!table.present) {
+        if (tail.bytesAfter > 0) {
+            view.problems.push_back(
+                after + " are no certificate table: the package checksum does not cover them");
+        }
+        return;
+    }
+    const std::int64_t tableAt = table.fileOffset;
+    const std::int64_t tableEnd = tableAt + std::int64_t{table.size};
+    const std::string where = "the certificate table at " + std::to_string(tableAt) + " (" +
+                              std::to_string(table.size) + " bytes)";
+    bool paddingZero = tableAt >= tail.packageEnd && tableAt <= fileSize;
+    for (std::int64_t at = tail.packageEnd; paddingZero && at < tableAt; ++at) {
+        paddingZero = file[static_cast<std::size_t>(at)] == 0;
+    }
+    if (tableAt < tail.packageEnd) {
+        view.problems.push_back("signature: " + where +
+                                " begins inside the package, which ends at " +
+                                std::to_string(tail.packageEnd));
+    } else if (tableAt - tail.packageEnd >= 8 || tableAt % 8 != 0 || !paddingZero) {
+        view.problems.push_back(
+            "signature: " + where + " does not follow the package (which ends at " +
+            std::to_string(tail.packageEnd) + ") after at most 7 zero bytes of alignment");
+    } else if (tableEnd != fileSize) {
+        view.problems.push_back(
+            "signature: " + where + (tableEnd > fileSize ? " runs past" : " ends before") +
+            " the end of the file (" + std::to_string(fileSize) + " bytes)" +
+            (tableEnd < fileSize ? ": " + std::to_string(fileSize - tableEnd) + " bytes follow it"
+                                 : ""));
+    } else {
+        tail.onlyCertificates = true;
+    }
+}
+
 }  // namespace
 
 bool readInstaller(std::span<const std::uint8_t> file, InstallerView& view, std::string& error,
@@ -180,9 +283,11 @@ bool readInstaller(std::span<const std::uint8_t> file, InstallerView& view, std:
         if (slot == kSlotSaverData) saverData = std::move(bytes);
     }
 
-    if (saverData) readSaverData(*saverData, view.header, view);
+    if (saverData) readSaverDataFile(*saverData, view.header, view);
     const SaverDataRecord* record = view.saverData ? &view.saverData->record : nullptr;
     auto more = headerProblems(view.header, record, slotLabel);
     view.problems.insert(view.problems.begin(), more.begin(), more.end());
+    readChecksum(file, headerAt, view);
+    readTail(file, headerEnd, view);
     return true;
 }

@@ -1,6 +1,22 @@
 #include "tool/manifest_file.h"
 
+// toml++ 3.3 (Debian 12) on malformed manifests, as fuzzing found:
+// - its horizontal-whitespace lookup runs into a spot it marks unreachable for most non-ASCII
+//   letters (U+00A1 to U+0499, for one) outside a string: undefined behaviour in every build.
+//   The manifest is screened for them first (screenManifest), and the macro, redefined before
+//   the library sees it (its header guards itself), ends the tool should a path remain, instead
+//   of running on into whatever code follows.
+// - its parser asserts what it expects next ("[[@]]", "1979-05-27Tx"); built with NDEBUG by
+//   clang such an assertion becomes an assumption the optimiser may build on. It is checked by
+//   the code that follows in any case, so it makes no assumption here, as in a GCC build.
+#include <toml++/impl/preprocessor.h>
+#include <cstdlib>
+#undef TOML_UNREACHABLE
+#define TOML_UNREACHABLE std::abort()
+#undef TOML_ASSERT_ASSUME
+#define TOML_ASSERT_ASSUME(expr) static_cast<void>(0)
 #include <toml++/toml.h>
+
 #include <set>
 
 #include "tool/file_bytes.h"
@@ -110,6 +126,101 @@ class TableReader {
     std::set<std::string> used_;
 };
 
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// "YYYY-MM-DD" ends just before position end.
+bool dateEndsAt(std::string_view text, std::size_t end) {
+    if (end < 10) return false;
+    const std::string_view date = text.substr(end - 10, 10);
+    for (std::size_t i = 0; i < 10; ++i) {
+        if ((i == 4 || i == 7) ? date[i] != '-' : !isDigit(date[i])) return false;
+    }
+    return true;
+}
+
+// What toml++ 3.3 cannot take safely (see the top of this file), outside strings and comments:
+// a character beyond ASCII, which TOML allows only inside them anyway, and a date followed by
+// "T" and no time. Returns the line (from 1) of the first such place with the problem, or 0.
+std::size_t screenManifest(std::string_view text, std::string& problem) {
+    enum class State { Outside, Comment, Basic, Literal, MultiBasic, MultiLiteral };
+    State state = State::Outside;
+    std::size_t line = 1;
+    // A quote opens a string only where a key or a value begins: at the start of a line or after
+    // one of "=[,{."; elsewhere (inside a bare value) the parser fails on it as text.
+    char previous = '\n';
+    const auto at = [&text](std::size_t i, std::string_view what) {
+        return text.substr(i, what.size()) == what;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        switch (state) {
+            case State::Outside: {
+                const bool opens =
+                    std::string_view("\n=[,{.").find(previous) != std::string_view::npos;
+                if (c == '#') {
+                    state = State::Comment;
+                } else if (opens && at(i, "\"\"\"")) {
+                    state = State::MultiBasic;
+                    i += 2;
+                } else if (opens && c == '"') {
+                    state = State::Basic;
+                } else if (opens && at(i, "'''")) {
+                    state = State::MultiLiteral;
+                    i += 2;
+                } else if (opens && c == '\'') {
+                    state = State::Literal;
+                } else if (static_cast<unsigned char>(c) >= 0x80) {
+                    problem = "characters beyond ASCII belong only inside strings and comments";
+                    return line;
+                } else if ((c == 'T' || c == 't') && dateEndsAt(text, i) &&
+                           (i + 1 >= text.size() || !isDigit(text[i + 1]))) {
+                    problem = "a date and time needs the time right after its T";
+                    return line;
+                }
+                if (c != ' ' && c != '\t' && c != '\r') previous = c;
+                break;
+            }
+            case State::Comment:
+                if (c == '\n') state = State::Outside;
+                break;
+            case State::Basic:
+                if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') {
+                    ++i;
+                } else if (c == '"' || c == '\n') {
+                    state = State::Outside;
+                }
+                break;
+            case State::Literal:
+                if (c == '\'' || c == '\n') state = State::Outside;
+                break;
+            case State::MultiBasic:
+                if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') {
+                    ++i;
+                } else if (at(i, "\"\"\"")) {
+                    state = State::Outside;
+                    i += 2;
+                    while (i + 1 < text.size() && text[i + 1] == '"') ++i;  // quotes at the end
+                }
+                break;
+            case State::MultiLiteral:
+                if (at(i, "'''")) {
+                    state = State::Outside;
+                    i += 2;
+                    while (i + 1 < text.size() && text[i + 1] == '\'') ++i;
+                }
+                break;
+        }
+        if (state != State::Outside) previous = '"';  // after a string: not a place for another
+        if (c == '\n') {
+            ++line;
+            if (state == State::Outside) previous = '\n';
+        }
+    }
+    return 0;
+}
+
 std::string joined(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
@@ -118,7 +229,7 @@ std::string joined(const std::vector<std::string>& lines) {
 
 bool readSaverData(const toml::table& table, const std::string& place,
                    const std::filesystem::path& base, SaverDataInput& data,
-                   std::vector<std::string>& problems) {
+                   std::vector<std::string>& problems, const ManifestFileAccess& access) {
     TableReader reader(table, place, problems);
     const std::size_t before = problems.size();
     std::string folder, settings, previewCopy;
@@ -149,12 +260,12 @@ bool readSaverData(const toml::table& table, const std::string& place,
 
     std::string error;
     if (hasSettings &&
-        !readFileBytes(base / std::filesystem::u8path(settings), data.settings, error)) {
+        !access.readFile(base / std::filesystem::u8path(settings), data.settings, error)) {
         problems.push_back(place + " settings: " + error);
         return false;
     }
     std::vector<DataFileInput> files;
-    if (!readDataFolder(base / std::filesystem::u8path(folder), files, error)) {
+    if (!access.readFolder(base / std::filesystem::u8path(folder), files, error)) {
         problems.push_back(place + " folder: " + error);
         return false;
     }
@@ -168,7 +279,8 @@ bool readSaverData(const toml::table& table, const std::string& place,
 }
 
 bool readSlot(const toml::table& table, std::size_t slot, const std::filesystem::path& base,
-              SlotInput& input, std::vector<std::string>& problems, const Progress& progress) {
+              SlotInput& input, std::vector<std::string>& problems, const Progress& progress,
+              const ManifestFileAccess& access) {
     const std::string place = "[slots." + std::to_string(slot) + "]";
     TableReader reader(table, place, problems);
     const std::size_t before = problems.size();
@@ -199,7 +311,8 @@ bool readSlot(const toml::table& table, std::size_t slot, const std::filesystem:
             return false;
         }
         SaverDataInput data;
-        if (!readSaverData(*saverData->as_table(), "[slots.8.saverData]", base, data, problems)) {
+        if (!readSaverData(*saverData->as_table(), "[slots.8.saverData]", base, data, problems,
+                           access)) {
             return false;
         }
         std::string error;
@@ -216,7 +329,7 @@ bool readSlot(const toml::table& table, std::size_t slot, const std::filesystem:
     const std::filesystem::path path = base / std::filesystem::u8path(file);
     if (!hasName) input.name = utf8Of(path.filename());
     std::string error;
-    if (!readFileBytes(path, input.bytes, error)) {
+    if (!access.readFile(path, input.bytes, error)) {
         problems.push_back(place + " file: " + error);
         return false;
     }
@@ -226,8 +339,14 @@ bool readSlot(const toml::table& table, std::size_t slot, const std::filesystem:
 }  // namespace
 
 bool parseManifest(std::string_view text, const std::filesystem::path& baseFolder,
-                   Manifest& manifest, std::string& error, const Progress& progress) {
+                   Manifest& manifest, std::string& error, const Progress& progress,
+                   const ManifestFileAccess& access) {
     manifest = Manifest{};
+    std::string problem;
+    if (const std::size_t line = screenManifest(text, problem); line != 0) {
+        error = "manifest line " + std::to_string(line) + ": " + problem;
+        return false;
+    }
     toml::parse_result parsed = toml::parse(text, std::string_view("manifest"));
     if (!parsed) {
         const auto& failure = parsed.error();
@@ -266,7 +385,8 @@ bool parseManifest(std::string_view text, const std::filesystem::path& baseFolde
                     continue;
                 }
                 SlotInput input;
-                if (readSlot(*node.as_table(), slot, baseFolder, input, problems, progress)) {
+                if (readSlot(*node.as_table(), slot, baseFolder, input, problems, progress,
+                             access)) {
                     manifest.slots[slot] = std::move(input);
                 }
             }

@@ -4,6 +4,7 @@
 
 #include "tool/ansi_text.h"
 #include "tool/package_checks.h"
+#include "tool/package_checksum.h"
 #include "tool/pe_patch.h"
 
 namespace {
@@ -156,5 +157,9 @@ bool buildInstaller(const Manifest& manifest, std::span<const std::uint8_t> stub
 
     encodeInstallerHeader(header,
                           std::span(output).subspan(headerAt).first<kInstallerHeaderSize>());
+    // Last, over the finished package. A slot 0 filled by an unchecked build has no room for it.
+    if (options.writeChecksum && !manifest.slots[kSlotUnused]) {
+        stampPackageChecksum(std::span(output).subspan(headerAt));
+    }
     return true;
 }

@@ -48,6 +48,8 @@ struct BuildOptions {
     // packages that the stub must survive. The format's own limits (name lengths, 32-bit
     // offsets, an INSTALLER_SIZE_IN_BYTES section in the stub) are always enforced.
     bool checkPackage = true;
+    // false: leave slot 0 without the package checksum, as packages of older tools are.
+    bool writeChecksum = true;
     // One line per step of the work ("slot 8: imploding 12345678 bytes"); may be empty.
     std::function<void(const std::string&)> progress;
 };

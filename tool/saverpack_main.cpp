@@ -64,9 +64,9 @@ const char* const kBuildHelp =
 const char* const kInspectHelp =
     "usage: saverpack inspect INSTALLER [--json]\n"
     "\n"
-    "Prints INSTALLER_SIZE_IN_BYTES, the header fields, each slot (name, kind, role, offsets,\n"
-    "stored and expanded size, stored or imploded) and the saver data file's table, followed\n"
-    "by any problems verify would report.\n"
+    "Prints INSTALLER_SIZE_IN_BYTES, the package checksum and the signature, the header fields,\n"
+    "each slot (name, kind, role, offsets, stored and expanded size, stored or imploded) and the\n"
+    "saver data file's table, followed by any problems verify would report.\n"
     "\n"
     "  --json   print one JSON object instead\n"
     "\n"
@@ -77,8 +77,9 @@ const char* const kVerifyHelp =
     "\n"
     "Checks INSTALLER as the stub would read it: offsets inside the file, imploded entries that\n"
     "explode to their expanded size, safe names, the kind each slot's role needs, the slots a\n"
-    "run extracts being filled, and the saver data file's table and blocks. Prints one line per\n"
-    "problem, or \"ok\".\n"
+    "run extracts being filled, the saver data file's table and blocks, the package checksum,\n"
+    "and that nothing but a signature's certificate table follows the package. Prints the\n"
+    "checksum and signature lines, then one line per problem, or \"ok\".\n"
     "\n"
     "exit codes: 0 no problems; 1 problems found; 2 wrong command line; 3 unreadable or no "
     "package.\n";
@@ -301,6 +302,7 @@ int runVerify(const std::vector<std::string>& args) {
     const int result =
         readForCheck(path, view, [&reporter](const std::string& line) { reporter(line); });
     if (result != kExitOk) return result;
+    std::printf("%s\n%s\n", checksumLine(view).c_str(), signatureLine(view).c_str());
     if (view.problems.empty()) {
         std::printf("ok\n");
         return kExitOk;

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "sys/message_catalogue.h"
 #include "package_test_support.h"
+#include "sys/message_catalogue.h"
 #include "sys/win_handle.h"
+#include "tool/package_checksum.h"
 
 namespace {
 
@@ -15,7 +16,33 @@ class WorkingCopy : public PackageTest {
         setRunningInstallerSize(static_cast<std::int32_t>(WorkingCopyBuilder().programSize()));
     }
     void writeWorkingCopy(const Bytes& bytes) { writeFile(run_.workingCopy, bytes); }
+
+    // The files in WorkDir, by name.
+    std::vector<std::string> workDirFiles() const {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((run_.folders.workDir + "*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return names;
+        do {
+            const std::string name = found.cFileName;
+            if (name != "." && name != "..") names.push_back(name);
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+        return names;
+    }
 };
+
+// A package with the implode library and a saver data file, as the tool ends it: with its
+// checksum in slot 0 when stamped.
+Bytes packageWithTwoEntries(bool stamped, std::size_t* secondEntryAt = nullptr) {
+    WorkingCopyBuilder builder;
+    builder.add(1, "impborl.dat", 4, patternBytes(3000, 7));
+    const PackageEntry& data = builder.add(8, "saver.dat", 7, patternBytes(70000, 9));
+    if (secondEntryAt != nullptr) *secondEntryAt = static_cast<std::size_t>(data.startOffset);
+    Bytes bytes = builder.bytes();
+    if (stamped) stampPackageChecksum(std::span(bytes).subspan(builder.programSize()));
+    return bytes;
+}
 
 TEST_F(WorkingCopy, PathsComeFromTheFolders) {
     RunState run;
@@ -132,6 +159,65 @@ TEST_F(WorkingCopy, AWorkingCopyThatCannotBeOpenedIsReportedWithItsPath) {
     EXPECT_EQ(readInstallerHeader(run_), ERROR_FILE_NOT_FOUND);
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].text, installErrorText(ERROR_FILE_NOT_FOUND, run_.workingCopy));
+}
+
+TEST_F(WorkingCopy, APackageWithItsChecksumIntactExtractsTheImplodeLibrary) {
+    // Bytes after the package, as signing appends its certificate table, are not covered.
+    for (std::size_t appended : {0, 1500}) {
+        SCOPED_TRACE(appended);
+        Bytes bytes = packageWithTwoEntries(true);
+        bytes.insert(bytes.end(), appended, 0x30);
+        writeWorkingCopy(bytes);
+        EXPECT_EQ(readInstallerHeader(run_), kOk);
+        EXPECT_EQ(readFile(run_.folders.workDir + "impborl.dll"), patternBytes(3000, 7));
+        EXPECT_TRUE(boxes().empty());
+        DeleteFileA((run_.folders.workDir + "impborl.dll").c_str());
+    }
+}
+
+TEST_F(WorkingCopy, ADamagedPackageIsReportedAndNothingIsExtracted) {
+    std::size_t secondEntryAt = 0;
+    const Bytes good = packageWithTwoEntries(true, &secondEntryAt);
+    const std::size_t programSize = WorkingCopyBuilder().programSize();
+    const auto flipped = [&good](std::size_t at) {
+        Bytes bytes = good;
+        bytes[at] ^= 0x10;
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        Bytes file;
+    } cases[] = {
+        // Slot 8 is extracted only at install: the check still finds it before slot 1.
+        {"one flipped byte in the saver data entry", flipped(secondEntryAt + 30000)},
+        {"one flipped byte in the implode library", flipped(programSize + kInstallerHeaderSize)},
+        {"one flipped byte in a header field", flipped(programSize + slotOffset(8) + 264)},
+        {"the last byte cut off", Bytes(good.begin(), good.end() - 1)},
+        {"cut inside the first entry",
+         Bytes(good.begin(), good.begin() + programSize + kInstallerHeaderSize + 10)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes().clear();
+        writeWorkingCopy(c.file);
+        EXPECT_EQ(readInstallerHeader(run_), kErrPackageDamaged);
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].text, installErrorText(kErrPackageDamaged, run_.workingCopy));
+        EXPECT_EQ(workDirFiles(), std::vector<std::string>{"temp.dat"});
+        // The file was closed: it can be deleted at once.
+        EXPECT_TRUE(DeleteFileA(run_.workingCopy.c_str()));
+    }
+}
+
+TEST_F(WorkingCopy, APackageWithoutAChecksumIsReadAsBefore) {
+    // Even a damaged one: without the record there is nothing to check it against.
+    std::size_t secondEntryAt = 0;
+    Bytes bytes = packageWithTwoEntries(false, &secondEntryAt);
+    bytes[secondEntryAt + 30000] ^= 0x10;
+    writeWorkingCopy(bytes);
+    EXPECT_EQ(readInstallerHeader(run_), kOk);
+    EXPECT_EQ(readFile(run_.folders.workDir + "impborl.dll"), patternBytes(3000, 7));
+    EXPECT_TRUE(boxes().empty());
 }
 
 }  // namespace

@@ -193,4 +193,74 @@ TEST(PackageFormat, LittleEndianHelpersStayInsideTheSpan) {
     EXPECT_EQ(bytes[4], 5);
 }
 
+TEST(PackageChecksumRecord, SitsInSlotZerosIgnoredNameBytes) {
+    Bytes bytes;
+    bytes.fill(0xAA);
+    InstallerHeader header;
+    header.entries[1].name = "impborl.dat";
+    encodeInstallerHeader(header, bytes);
+    const Bytes before = bytes;
+    encodePackageChecksum({0x89ABCDEF, 0x00012345}, bytes);
+
+    // Header offset 72 is slot 0's length byte; the record follows it.
+    EXPECT_EQ(bytes[72], 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[73]), 8), "NRVCRC32");
+    EXPECT_EQ(static_cast<std::uint32_t>(le32(&bytes[81])), 0x89ABCDEFu);
+    EXPECT_EQ(bytes[81], 0xEF);
+    EXPECT_EQ(le32(&bytes[85]), 0x00012345);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i < 73 || i >= 89) {
+            EXPECT_EQ(bytes[i], before[i]) << "byte " << i;
+        }
+    }
+    // Slot 0 still reads as empty, with the fields it had.
+    const InstallerHeader back = decodeInstallerHeader(bytes);
+    EXPECT_TRUE(back.entries[0].name.empty());
+    EXPECT_EQ(back.entries[0].startOffset, 0);
+    EXPECT_EQ(back.entries[0].endOffset, -1);
+    EXPECT_EQ(back.entries[1].name, "impborl.dat");
+
+    const auto decoded = decodePackageChecksum(bytes);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->crc, 0x89ABCDEFu);
+    EXPECT_EQ(decoded->coveredLength, 0x00012345u);
+}
+
+TEST(PackageChecksumRecord, NoMarkerOrANamedSlotZeroMeansNoRecord) {
+    Bytes bytes{};
+    EXPECT_FALSE(decodePackageChecksum(bytes).has_value());  // an older package: all zero
+    encodePackageChecksum({1, 4000}, bytes);
+    ASSERT_TRUE(decodePackageChecksum(bytes).has_value());
+    for (std::size_t at : {std::size_t{73}, std::size_t{80}}) {  // first and last marker byte
+        Bytes damaged = bytes;
+        damaged[at] ^= 0x20;
+        EXPECT_FALSE(decodePackageChecksum(damaged).has_value()) << at;
+    }
+    Bytes named = bytes;
+    named[72] = 1;  // a slot 0 with a name of its own
+    EXPECT_FALSE(decodePackageChecksum(named).has_value());
+}
+
+TEST(PackageChecksumRecord, MaskClearsTheCrcFieldWhereverBlocksAreCut) {
+    // Blocks that hold the field whole, cut it, just touch it, or lie beside it.
+    const struct {
+        std::uint64_t offset;
+        std::size_t size;
+        std::size_t firstZero;  // within the block
+        std::size_t zeros;
+    } cases[] = {
+        {0, 200, 81, 4}, {80, 3, 1, 2}, {83, 10, 0, 2}, {84, 1, 0, 1},
+        {85, 10, 0, 0},  {0, 81, 0, 0}, {81, 4, 0, 4},  {0, 82, 81, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.offset) + "+" + std::to_string(c.size));
+        std::vector<std::uint8_t> block(c.size, 0xFF);
+        maskPackageChecksumField(block, c.offset);
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            const bool zero = i >= c.firstZero && i < c.firstZero + c.zeros;
+            EXPECT_EQ(block[i], zero ? 0 : 0xFF) << i;
+        }
+    }
+}
+
 }  // namespace

@@ -259,4 +259,128 @@ TEST(InstallerReader, InspectShowsTheFields) {
     EXPECT_NE(json.find("\"problems\": []"), std::string::npos);
 }
 
+InstallerView viewOf(const std::vector<std::uint8_t>& installer) {
+    InstallerView view;
+    std::string error;
+    EXPECT_TRUE(readInstaller(installer, view, error)) << error;
+    return view;
+}
+
+TEST(InstallerReader, RecomputesThePackageChecksum) {
+    const std::vector<std::uint8_t> good = sampleInstaller();
+    const std::size_t headerAt = makeSyntheticPe({.pe32Plus = true}).size();
+    auto flipped = good;
+    flipped[good.size() - 1] ^= 0x80;  // the last byte of the last entry
+    auto cut = good;
+    cut.pop_back();
+    auto small = good;  // a record that covers only part of the header
+    encodePackageChecksum({0, 100},
+                          std::span(small).subspan(headerAt).first<kInstallerHeaderSize>());
+    std::vector<std::uint8_t> plain;
+    std::string error;
+    BuildOptions without;
+    without.writeChecksum = false;
+    ASSERT_TRUE(buildInstaller(sampleManifest(), makeSyntheticPe({.pe32Plus = true}), plain, error,
+                               without));
+    const struct {
+        const char* what;
+        const std::vector<std::uint8_t>& file;
+        ChecksumView::State state;
+        const char* line;
+        const char* problem;  // "" for none about the checksum
+    } cases[] = {
+        {"intact", good, ChecksumView::State::Matches, ", matches", ""},
+        {"a flipped byte", flipped, ChecksumView::State::Mismatch,
+         "does not match (the package gives 0x", "package checksum: the tool wrote CRC-32 0x"},
+        {"one byte cut off", cut, ChecksumView::State::FileTooShort,
+         "does not match (the file is shorter)", "it was cut short (the stub reports -550)"},
+        {"a record covering 100 bytes", small, ChecksumView::State::CoversTooLittle,
+         "does not match (it covers less than the header)", "less than the 3152-byte header"},
+        {"no record", plain, ChecksumView::State::Absent, "checksum: none", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const InstallerView view = viewOf(c.file);
+        EXPECT_EQ(view.checksum.state, c.state);
+        EXPECT_NE(checksumLine(view).find(c.line), std::string::npos) << checksumLine(view);
+        std::string problems;
+        for (const auto& problem : view.problems) problems += problem + "\n";
+        if (*c.problem != '\0') {
+            EXPECT_NE(problems.find(c.problem), std::string::npos) << problems;
+        } else {
+            EXPECT_EQ(problems, "");
+        }
+    }
+    const InstallerView intact = viewOf(good);
+    EXPECT_EQ(intact.checksum.recorded.coveredLength, good.size() - headerAt);
+    EXPECT_EQ(checksumLine(intact).rfind(", matches"), checksumLine(intact).size() - 9);
+}
+
+// A finished installer signed as a signing tool does it: certificate directory (data directory
+// 4 of the PE32+ optional header) set, the table appended after zero padding to 8 bytes.
+std::vector<std::uint8_t> signedLike(std::vector<std::uint8_t> installer, std::size_t tableSize,
+                                     std::size_t extraPadding = 0) {
+    const std::size_t optionalAt = 0x80 + 4 + 20;
+    storeLittleEndian32(installer, optionalAt + 108, 16);  // NumberOfRvaAndSizes
+    installer.resize((installer.size() + 7) / 8 * 8 + extraPadding, 0);
+    storeLittleEndian32(installer, optionalAt + 112 + 4 * 8,
+                        static_cast<std::int32_t>(installer.size()));
+    storeLittleEndian32(installer, optionalAt + 112 + 4 * 8 + 4,
+                        static_cast<std::int32_t>(tableSize));
+    installer.resize(installer.size() + tableSize, 0x30);
+    return installer;
+}
+
+TEST(InstallerReader, OnlyACertificateTableMayFollowThePackage) {
+    // A package that does not end on 8 bytes, so that signing pads it.
+    Manifest manifest = sampleManifest();
+    manifest.slots[10]->bytes = bytesOf("odd-sized!");
+    const std::vector<std::uint8_t> built = sampleInstaller(manifest);
+    ASSERT_NE(built.size() % 8, 0u);
+    const auto padded = signedLike(built, 1480);
+    auto appended = padded;
+    appended.push_back(0);
+    auto dirtyPadding = padded;
+    dirtyPadding[built.size()] = 1;
+    auto unsignedTail = built;
+    unsignedTail.push_back(0);
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> file;
+        const char* line;
+        const char* problem;
+    } cases[] = {
+        {"signed", padded, ", the only bytes after the package", ""},
+        {"a byte appended after signing", appended, ", not the only bytes after the package",
+         "1 bytes follow it"},
+        {"a padding byte that is not zero", dirtyPadding, ", not the only bytes",
+         "after at most 7 zero bytes of alignment"},
+        {"8 bytes of padding", signedLike(built, 1480, 8), ", not the only bytes",
+         "after at most 7 zero bytes of alignment"},
+        {"a table running past the end",
+         [&] {
+             auto f = padded;
+             f.pop_back();
+             return f;
+         }(),
+         ", not the only bytes", "runs past the end of the file"},
+        {"unsigned with a byte after the package", unsignedTail,
+         "signature: none; 1 other bytes after the package", "are no certificate table"},
+        {"unsigned", built, "signature: none", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const InstallerView view = viewOf(c.file);
+        EXPECT_EQ(view.checksum.state, ChecksumView::State::Matches);  // signing leaves it valid
+        EXPECT_NE(signatureLine(view).find(c.line), std::string::npos) << signatureLine(view);
+        std::string problems;
+        for (const auto& problem : view.problems) problems += problem + "\n";
+        if (*c.problem != '\0') {
+            EXPECT_NE(problems.find(c.problem), std::string::npos) << problems;
+        } else {
+            EXPECT_EQ(problems, "");
+        }
+    }
+}
+
 }  // namespace

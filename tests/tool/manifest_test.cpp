@@ -84,6 +84,20 @@ TEST(Manifest, ReadsHeaderFieldsSlotsAndTheDataFolder) {
     EXPECT_EQ(names, (std::vector<std::string>{"movie.swf", "b.txt", "sub\\a.txt", "copy.swf"}));
 }
 
+TEST(Manifest, LettersBeyondAsciiInStringsAndCommentsAreRead) {
+    TempFolder folder;
+    Manifest manifest;
+    std::string error;
+    EXPECT_TRUE(
+        parseManifest("# Caf\xC3\xA9\nsaverName = \"Caf\xC3\xA9 \\\" \xC3\x9C\"\n"
+                      "installMode = 1 # \xC3\xAF\n",
+                      folder.path(), manifest, error))
+        << error;
+    EXPECT_EQ(manifest.saverName, "Caf\xC3\xA9 \" \xC3\x9C");
+    EXPECT_TRUE(parseManifest("saverName = '''\nl\xC3\xA9'''\n", folder.path(), manifest, error))
+        << error;
+}
+
 TEST(Manifest, ProblemsNameTheirPlace) {
     struct Case {
         const char* text;
@@ -113,6 +127,13 @@ TEST(Manifest, ProblemsNameTheirPlace) {
          "folder = \"data\"\ncopies = [\"..\\\\up.swf\"]\n",
          "[slots.8.saverData] data file 2 \"..\\up.swf\": the name leaves the saver's folder"},
         {"saverName = \"x\"\n[slots.6\n", "manifest line 2"},
+        // Inputs the TOML library of Debian 12 mishandles, refused before it sees them.
+        {"saverName = \"x\"\n\xC3\xAF = 1\n",
+         "manifest line 2: characters beyond ASCII belong only inside strings and comments"},
+        {"saverName = \"x\"\ny = 1979-0'\xC3\x9C'\n", "manifest line 2: characters beyond ASCII"},
+        {"saverName = \"x\"\nwhen = 1979-05-27Tx\n",
+         "manifest line 2: a date and time needs the time right after its T"},
+        {"saverName = \"x\"\n[[@]]\n", "manifest line 2"},
     };
     TempFolder folder;
     folder.write("e.scr", "e");

@@ -4,6 +4,7 @@
 #include "tests/tool/synthetic_pe.h"
 #include "tests/tool/test_packages.h"
 #include "tool/package_builder.h"
+#include "tool/package_checksum.h"
 #include "tool/pe_patch.h"
 
 namespace {
@@ -125,6 +126,40 @@ TEST(PackageBuilder, UncheckedBuildMakesPackagesTheStubMustSurvive) {
         headerOf(installer, static_cast<std::int32_t>(makeSyntheticPe().size()));
     EXPECT_TRUE(header.entries[7].name.empty());
     EXPECT_EQ(header.entries[6].kind, 99);
+}
+
+TEST(PackageBuilder, WritesThePackageChecksumIntoSlotZeroLast) {
+    const auto stub = makeSyntheticPe();
+    std::vector<std::uint8_t> installer;
+    std::string error;
+    ASSERT_TRUE(buildInstaller(sampleManifest(), stub, installer, error)) << error;
+    const auto package = std::span<const std::uint8_t>(installer).subspan(stub.size());
+    const auto record = decodePackageChecksum(package.first<kInstallerHeaderSize>());
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->coveredLength, package.size());  // the header and every entry
+    EXPECT_EQ(record->crc, packageCrc(package));
+    EXPECT_TRUE(
+        headerOf(installer, static_cast<std::int32_t>(stub.size())).entries[0].name.empty());
+
+    // Without it, slot 0 is all zero, as older packages have it; nothing else differs.
+    BuildOptions without;
+    without.writeChecksum = false;
+    std::vector<std::uint8_t> plain;
+    ASSERT_TRUE(buildInstaller(sampleManifest(), stub, plain, error, without)) << error;
+    ASSERT_EQ(plain.size(), installer.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        const std::size_t inHeader = i - stub.size();
+        if (i >= stub.size() && inHeader >= kPackageChecksumAt &&
+            inHeader < kPackageChecksumAt + kPackageChecksumSize) {
+            EXPECT_EQ(plain[i], 0) << i;
+        } else {
+            ASSERT_EQ(plain[i], installer[i]) << i;
+        }
+    }
+    EXPECT_FALSE(
+        decodePackageChecksum(
+            std::span<const std::uint8_t>(plain).subspan(stub.size()).first<kInstallerHeaderSize>())
+            .has_value());
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "package/installer_size.h"
@@ -109,7 +111,59 @@ TEST(SaverpackCli, BuildInspectVerifyRoundTrip) {
 
     CliRun verify = saverpack(folder, "verify " + dir + "/out.exe");
     EXPECT_EQ(verify.exitCode, 0) << verify.out;
-    EXPECT_EQ(verify.out, "ok\n");
+    EXPECT_TRUE(
+        std::regex_match(verify.out, std::regex("checksum: CRC-32 0x[0-9A-F]{8} over [0-9]+ bytes, "
+                                                "matches\nsignature: none\nok\n")))
+        << verify.out;
+}
+
+TEST(SaverpackCli, VerifyAndInspectReportThePackageChecksum) {
+    TempFolder folder;
+    writePackageSources(folder);
+    const std::string dir = folder.path().string();
+    ASSERT_EQ(saverpack(folder, "build " + dir + "/manifest.toml -o " + dir + "/out.exe --stub " +
+                                    dir + "/stub.exe")
+                  .exitCode,
+              0);
+    std::vector<std::uint8_t> good;
+    std::string error;
+    ASSERT_TRUE(readFileBytes(folder.path() / "out.exe", good, error));
+    const std::size_t headerAt = makeSyntheticPe({.pe32Plus = true}).size();
+    auto flipped = good;
+    flipped[headerAt + kInstallerHeaderSize + 5] ^= 0x01;  // inside slot 1's stored bytes
+    auto cut = good;
+    cut.resize(good.size() - 1);
+    auto withoutRecord = good;  // as an older tool wrote it
+    std::fill_n(withoutRecord.begin() + headerAt + kPackageChecksumAt, kPackageChecksumSize, 0);
+    const struct {
+        const char* what;
+        const std::vector<std::uint8_t>& file;
+        int exitCode;
+        const char* line;
+    } cases[] = {
+        {"a flipped byte", flipped, 1, "does not match (the package gives 0x"},
+        {"one byte cut off", cut, 1, "does not match (the file is shorter)"},
+        {"no record", withoutRecord, 0, "checksum: none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeFileBytes(folder.path() / "case.exe", c.file, error));
+        const CliRun verify = saverpack(folder, "verify " + dir + "/case.exe");
+        EXPECT_EQ(verify.exitCode, c.exitCode) << verify.out;
+        EXPECT_NE(verify.out.find(c.line), std::string::npos) << verify.out;
+        if (c.exitCode != 0) {
+            EXPECT_NE(verify.out.find("(the stub reports -550)"), std::string::npos) << verify.out;
+        }
+        const CliRun inspect = saverpack(folder, "inspect " + dir + "/case.exe");
+        EXPECT_EQ(inspect.exitCode, 0);
+        EXPECT_NE(inspect.out.find(c.line), std::string::npos) << inspect.out;
+    }
+    const CliRun json = saverpack(folder, "inspect --json " + dir + "/out.exe");
+    EXPECT_TRUE(std::regex_search(json.out,
+                                  std::regex("\"checksum\": \\{\"present\": true, \"crc\": [0-9]+, "
+                                             "\"coveredLength\": [0-9]+, \"matches\": true")))
+        << json.out;
+    EXPECT_NE(json.out.find("\"signature\": {\"present\": false}"), std::string::npos);
 }
 
 TEST(SaverpackCli, SameInputsGiveTheSameFile) {

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# A finished installer signed the way an author signs it, then checked three ways: the signing
+# tool's own verification, `saverpack verify`, and a quiet start of the signed stub under Wine.
+# Then two changes after signing, each caught by the package check, the signature, or both.
+#
+#   sign-installer-test.sh SAVERPACK_EXE INSTALLER_STUB_EXE IMPBORL_DLL LAUNCHER_FIXTURE_EXE
+#
+# Runs under the Wine prefix and display that the test command sets up (WINEPREFIX, DISPLAY).
+set -u
+saverpack=$1 stub=$2 impborl=$3 launcher=$4
+
+failures=0
+pass() { echo "ok: $1"; }
+fail() { echo "FAILED: $1"; failures=$((failures + 1)); }
+expect() {  # expect DESCRIPTION COMMAND...: the command must succeed
+    local what=$1; shift
+    if "$@"; then pass "$what"; else fail "$what"; fi
+}
+
+for tool in openssl osslsigncode wine; do
+    command -v "$tool" >/dev/null || { fail "$tool is not installed (scripts/install-deps.sh)"; exit 1; }
+done
+for file in "$saverpack" "$stub" "$impborl" "$launcher"; do
+    [ -f "$file" ] || { fail "missing artefact $file"; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/nrv-signing.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+win() { echo "Z:${1//\//\\}"; }  # a Linux path as Wine's drive Z: names it
+
+# A throwaway certificate, valid for two days.
+openssl req -x509 -newkey rsa:2048 -nodes -subj "/CN=Test" -days 2 \
+    -keyout key.pem -out cert.pem >/dev/null 2>&1 || { fail "openssl made no certificate"; exit 1; }
+
+mkdir data
+echo "one" >data/one.txt
+cp "$impborl" impborl.dll
+printf 'MZ engine' >engine.scr
+echo extra >extra.txt
+cat >manifest.toml <<'TOML'
+installMode = 4
+saverName = "Signed Sea"
+[slots.1]
+file = "impborl.dll"
+name = "impborl.dat"
+kind = 4
+[slots.6]
+file = "engine.scr"
+kind = 2
+[slots.7]
+file = "extra.txt"
+kind = 1
+[slots.8]
+name = "signed.dat"
+kind = 7
+[slots.8.saverData]
+folder = "data"
+[slots.9]
+file = "extra.txt"
+name = "extra9.txt"
+kind = 1
+[slots.10]
+file = "extra.txt"
+name = "extra10.txt"
+kind = 1
+TOML
+
+saverpack() { wine "$saverpack" "$@" 2>/dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+
+expect "saverpack builds the installer from the x86_64 stub" \
+    saverpack build "$(win "$work/manifest.toml")" -o "$(win "$work/unsigned.exe")" --stub "$(win "$stub")" --quiet
+osslsigncode sign -certs cert.pem -key key.pem -h sha256 -n Name -in unsigned.exe -out signed.exe \
+    >ossl-sign.txt 2>&1
+expect "osslsigncode signs it" test $? -eq 0
+osslsigncode verify -CAfile cert.pem -in signed.exe >ossl-signed.txt 2>&1
+expect "osslsigncode verifies the signed installer" test $? -eq 0
+echo "signing changed $(cmp -l unsigned.exe signed.exe 2>/dev/null | wc -l) bytes inside the" \
+     "unsigned file's length and appended $(($(stat -c %s signed.exe) - $(stat -c %s unsigned.exe)))"
+
+saverpack verify "$(win "$work/signed.exe")" >verify-signed.txt
+verify_rc=$?
+cat verify-signed.txt
+expect "saverpack verify passes the signed installer" test $verify_rc -eq 0
+expect "verify: the package checksum still matches" grep -q '^checksum: CRC-32 0x[0-9A-F]* over [0-9]* bytes, matches$' verify-signed.txt
+expect "verify: the bytes after the package are the certificate table and nothing else" \
+    grep -q '^signature: certificate table at [0-9]* ([0-9]* bytes), the only bytes after the package$' verify-signed.txt
+
+# A quiet start through the launcher fixture: the stub reads its header, which it only does after
+# the package check passed, and ends with exit code 0.
+header_notice="copydata dwData=0 cbData=26 bytes=$(printf 'read installer heard file\0' | od -An -v -tx1 | tr -d ' \n')"
+quiet_start() {  # quiet_start INSTALLER RECORD: the launcher's exit code; the record in RECORD
+    wine "$launcher" "$(win "$work/$2")" "$(win "$work/$1")" /q >/dev/null 2>&1
+    local rc=$?
+    tr -d '\r' <"$2" | sed -E 's/ sender=[0-9]+//' >"$2.lines" 2>/dev/null
+    return $rc
+}
+quiet_start signed.exe record-signed.txt
+expect "the signed installer starts quietly under Wine with exit code 0" test $? -eq 0
+expect "it passed the package check and read its header" grep -qxF "$header_notice" record-signed.txt.lines
+expect "the launcher saw exit 0" grep -qx "exit 0" record-signed.txt.lines
+
+# Change 1: one byte appended after signing. The package check does not cover bytes after the
+# package, so the stub still starts; the signature and saverpack verify catch it.
+cp signed.exe appended.exe && printf '\0' >>appended.exe
+osslsigncode verify -CAfile cert.pem -in appended.exe >ossl-appended.txt 2>&1
+expect "appended byte: osslsigncode verify fails (caught by the signature)" test $? -ne 0
+saverpack verify "$(win "$work/appended.exe")" >verify-appended.txt
+expect "appended byte: saverpack verify fails" test $? -eq 1
+expect "appended byte: saverpack says the table is not the only bytes after the package" \
+    grep -q 'ends before the end of the file .*: 1 bytes follow it' verify-appended.txt
+expect "appended byte: the package checksum still matches (not the package check's to catch)" \
+    grep -q ', matches$' verify-appended.txt
+quiet_start appended.exe record-appended.txt
+expect "appended byte: the stub's package check passes it (exit 0, header read)" \
+    grep -qxF "$header_notice" record-appended.txt.lines
+
+# Change 2: one byte inside the package (the last entry's last byte) changed after signing:
+# both the signature and the package check catch it; the stub would end with -550 (its boxes
+# are shown by the end-to-end test of a damaged installer).
+package_end=$(saverpack inspect --json "$(win "$work/signed.exe")" | sed -nE 's/^  "packageEnd": ([0-9]+),$/\1/p')
+[ -n "$package_end" ] || fail "inspect --json gave no packageEnd"
+cp signed.exe changed.exe
+printf '\x5A' | dd of=changed.exe bs=1 seek=$((package_end - 1)) conv=notrunc status=none
+expect "changed byte: the byte really changed" bash -c '! cmp -s signed.exe changed.exe'
+osslsigncode verify -CAfile cert.pem -in changed.exe >ossl-changed.txt 2>&1
+expect "changed byte: osslsigncode verify fails (caught by the signature)" test $? -ne 0
+expect "changed byte: the signature's digest mismatches" grep -q MISMATCH ossl-changed.txt
+saverpack verify "$(win "$work/changed.exe")" >verify-changed.txt
+expect "changed byte: saverpack verify fails" test $? -eq 1
+expect "changed byte: caught by the package check (the stub reports -550)" \
+    grep -q 'package checksum: .*it changed after it was built (the stub reports -550)' verify-changed.txt
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
