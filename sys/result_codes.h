@@ -50,3 +50,5 @@ constexpr ResultCode kErrNoDestination = -534;    // an entry's kind has no dest
 constexpr ResultCode kErrDataFileCount = -535;    // dataFileCount below 0 or above 1010
 constexpr ResultCode kErrFolderUnknown = -540;    // a system folder resolved to empty text
 constexpr ResultCode kErrBadProcessHandle = -541; // the WOW64 test itself failed
+constexpr ResultCode kErrPictureNotDecoded = -542; // a preview picture that cannot be decoded
+constexpr ResultCode kErrRichTextNotLoaded = -543; // a licence text RichEdit did not take
