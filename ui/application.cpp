@@ -72,14 +72,6 @@ void Application::bringToFront() {
     SetForegroundWindow(target);
 }
 
-bool Application::active() const {
-    HWND foreground = GetForegroundWindow();
-    if (!foreground) return false;
-    DWORD process = 0;
-    GetWindowThreadProcessId(foreground, &process);
-    return process == GetCurrentProcessId();
-}
-
 FilterId Application::addMessageFilter(FilterStage stage, MessageFilter filter) {
     const FilterId id = nextFilterId_++;
     filters_.push_back({id, stage, std::move(filter)});

@@ -49,8 +49,6 @@ class Application {
     HWND mainWindow() const { return mainWindow_; }
 
     void bringToFront();
-    // Whether a window of this process is the foreground window.
-    bool active() const;
 
     FilterId addMessageFilter(FilterStage stage, MessageFilter filter);
     void removeMessageFilter(FilterId id);
