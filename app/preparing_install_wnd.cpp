@@ -5,17 +5,6 @@
 #include "app/screen_position.h"
 #include "ui/application.h"
 
-namespace {
-TpreparingInstallWnd* theWindow = nullptr;
-}
-
-TpreparingInstallWnd* preparingInstallWnd() {
-    return theWindow;
-}
-void setPreparingInstallWnd(TpreparingInstallWnd* window) {
-    theWindow = window;
-}
-
 bool TpreparingInstallWnd::create() {
     if (!registerClass(kClassName)) return false;
     // Single border with the system menu only: no minimise or maximise box, no sizing.
@@ -32,10 +21,12 @@ bool TpreparingInstallWnd::create() {
     args.parent = Application::instance().handle();
     if (!Window::create(args)) return false;
     SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(defaultGuiFont()), FALSE);
-    LabelStyle labelStyle;
-    labelStyle.centred = true;
-    return label1_.create(hwnd(), "Preparing Installation...", {0, 0, kClientWidth, kClientHeight},
-                          labelStyle);
+    LabelArgs label;
+    label.caption = "Preparing Installation...";
+    label.bounds = {0, 0, kClientWidth, kClientHeight};
+    label.centred = true;
+    label.id = 0xFFFF;
+    return label1_.create(hwnd(), label);
 }
 
 void TpreparingInstallWnd::setStatusText(const std::string& text) {

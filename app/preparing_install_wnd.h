@@ -3,6 +3,7 @@
 // means moving it far off the screen; it is never made invisible.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "ui/controls.h"
@@ -28,19 +29,15 @@ class TpreparingInstallWnd : public Window {
     void centerOnScreen();
 
     // What the close box does; the main window itself is never closed on its own.
-    void setCloseHandler(void (*handler)()) { closeHandler_ = handler; }
+    void setCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
 
   protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   private:
     Label label1_;
-    void (*closeHandler_)() = nullptr;
+    std::function<void()> closeHandler_;
 };
-
-// The one preparation window of the run, or nullptr before it exists.
-TpreparingInstallWnd* preparingInstallWnd();
-void setPreparingInstallWnd(TpreparingInstallWnd* window);
 
 // The running program's file name with extension, without its folder.
 std::string executableFileName();

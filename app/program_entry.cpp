@@ -1,58 +1,43 @@
 #include "app/program_entry.h"
 
+#include <memory>
+
 #include "app/installer_form.h"
+#include "app/installer_run.h"
 #include "app/preparing_install_wnd.h"
-#include "ui/application.h"
+#include "app/startup_sequence.h"
 #include "ui/message_dialog.h"
 
-namespace {
-ResultCode exitCode = kOk;
-TInstallerForm* installerForm = nullptr;
-
-// The main window's close box ends the run the way the form's does, so the work folder is
-// removed; while the start-up runs inside the form's creation the request waits.
-void closeRequestedOnMainWindow() {
-    if (!installerForm) {
-        Application::instance().terminate();
-        return;
-    }
-    if (!installerForm->startupRunning()) installerForm->close();
-}
-}  // namespace
-
-void setProcessExitCode(ResultCode code) {
-    exitCode = code;
-}
-
 int runInstallerProgram(HINSTANCE instance) {
-    Application& application = Application::instance();
+    InstallerRun run(presentMessageDialog);
+    Application& application = run.application;
     if (!application.initialize(instance)) return 1;
-    installMessageDialogs();
     application.setTitle("Preparing installation...");
 
-    TpreparingInstallWnd preparing;
+    TpreparingInstallWnd& preparing = run.preparingWnd;
     if (!preparing.create()) return 1;
-    setPreparingInstallWnd(&preparing);
-    preparing.setCloseHandler(closeRequestedOnMainWindow);
+    // The main window's close box ends the run the way the form's does, so the work folder is
+    // removed; while the start-up runs inside the form's creation the request waits.
+    preparing.setCloseHandler([&run] {
+        if (!run.form) {
+            run.application.terminate();
+            return;
+        }
+        if (!run.form->startupRunning()) run.form->close();
+    });
     application.setMainWindow(preparing.hwnd());
     preparing.setCaption(executableFileName());
     preparing.setStatusText("Preparing installation...");
     application.processMessages();
 
-    RunState run;
-    TInstallerForm form(run);
-    installerForm = &form;
-    if (!form.create()) {
+    run.form = std::make_unique<TInstallerForm>(run);
+    if (!run.form->create(runStartupSequence)) {
         // No form, no way for the user to end the run: end it now.
-        installerForm = nullptr;
-        setPreparingInstallWnd(nullptr);
         return 1;
     }
-    if (!form.closed()) ShowWindow(form.hwnd(), SW_SHOW);
+    if (!run.form->closed()) run.form->showForm();
 
     application.run();
-    installerForm = nullptr;
-    setPreparingInstallWnd(nullptr);
     // A negative code leaves the process as its 32-bit two's complement.
-    return exitCode;
+    return run.exitCode;
 }

@@ -4,10 +4,5 @@
 
 #include <windows.h>
 
-#include "sys/result_codes.h"
-
-// Returns the process exit code.
+// Returns the process exit code: 0, or the result code of a quiet install.
 int runInstallerProgram(HINSTANCE instance);
-
-// The exit code: 0, or the result code of a quiet install.
-void setProcessExitCode(ResultCode code);

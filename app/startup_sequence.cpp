@@ -3,14 +3,13 @@
 #include <windows.h>
 
 #include "app/command_line.h"
-#include "app/installer_flags.h"
 #include "app/installer_form.h"
-#include "app/launcher_notices.h"
+#include "app/installer_run.h"
 #include "app/preparing_install_wnd.h"
-#include "sys/message_catalogue.h"
 #include "package/startup_shortcut.h"
 #include "package/working_copy.h"
 #include "sys/folders.h"
+#include "sys/message_catalogue.h"
 #include "sys/os_identification.h"
 #include "ui/application.h"
 
@@ -18,13 +17,13 @@ namespace {
 
 // The header's install mode, unless "/q" asks for quiet mode; every "/q" is reported.
 // Returns whether "/q" was given.
-bool readCommandLine(RunState& run) {
+bool readCommandLine(RunState& run, LauncherNotices& launcher) {
     run.displayMode = run.header.installMode;
     bool quietFromCommandLine = false;
     for (const std::string& parameter : commandLineParameters(GetCommandLineA())) {
         if (!isQuietSwitch(parameter)) continue;
         run.displayMode = kDisplayQuiet;
-        notifyLauncher("quiet installer");
+        launcher.notifyLauncher("quiet installer");
         quietFromCommandLine = true;
     }
     return quietFromCommandLine;
@@ -33,13 +32,15 @@ bool readCommandLine(RunState& run) {
 }  // namespace
 
 void runStartupSequence(TInstallerForm& form) {
-    RunState& run = form.run();
+    InstallerRun& installerRun = form.run();
+    RunState& run = installerRun.state;
+    LauncherNotices& launcher = installerRun.launcher;
     ResultCode result = kOk;
     bool quietFromCommandLine = false;
     {
         HourglassCursor hourglass;
-        installerFlags() = {};
-        resetLauncherWindow();
+        installerRun.flags = {};
+        launcher.reset();
         // A failed WOW64 test leaves no trustworthy OS code: it ends the start-up like any
         // other failure instead of letting later steps guess the system.
         result = GetOperatingSystem(run.osCode);
@@ -53,10 +54,10 @@ void runStartupSequence(TInstallerForm& form) {
         if (result == kOk) result = readInstallerHeader(run);
 
         if (result == kOk) {
-            notifyLauncher("read installer heard file");
-            quietFromCommandLine = readCommandLine(run);
+            launcher.notifyLauncher("read installer heard file");
+            quietFromCommandLine = readCommandLine(run, launcher);
             // From here on the preparation window covers the start-up work, unless quiet.
-            if (TpreparingInstallWnd* preparing = preparingInstallWnd()) {
+            if (TpreparingInstallWnd* preparing = installerRun.preparing()) {
                 if (form.quiet()) {
                     preparing->moveOffScreen();
                 } else {
@@ -71,15 +72,15 @@ void runStartupSequence(TInstallerForm& form) {
     if (result != kOk) {
         showMessage(startupErrorMessage(result));
         form.close();
-        Application::instance().terminate();
+        installerRun.application.terminate();
     } else if (form.quiet()) {
         // Quiet mode never shows the form: the run ends here. A package that asks for quiet
         // mode itself leaves the control panel to its launcher; whoever passed "/q" decides
         // about that on its own.
         if (run.header.offerControlPanel != 0 && !quietFromCommandLine) {
-            notifyLauncher("openScreenSaverControlPanel");
+            launcher.notifyLauncher("openScreenSaverControlPanel");
         }
         form.close();
-        Application::instance().terminate();
+        installerRun.application.terminate();
     }
 }

@@ -62,3 +62,5 @@ constexpr ResultCode kErrFlashInstallerRow = -417;  // flashAXInstallerVersion i
 // The package checksum the authoring tool wrote does not match, or the file ends before the
 // bytes it covers: damaged in transit or on disk.
 constexpr ResultCode kErrPackageDamaged = -550;
+constexpr ResultCode kErrPictureNotDecoded = -542; // a preview picture that cannot be decoded
+constexpr ResultCode kErrRichTextNotLoaded = -543; // a licence text RichEdit did not take

@@ -1,7 +1,12 @@
 #include "ui/application.h"
 
+#include <algorithm>
+#include <cassert>
+
 namespace {
 constexpr char kApplicationClass[] = "NrvApplication";
+
+Application* current = nullptr;
 
 LRESULT CALLBACK applicationWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     // Closing the taskbar button is a request to end, as for any program.
@@ -13,9 +18,22 @@ LRESULT CALLBACK applicationWindowProc(HWND hwnd, UINT message, WPARAM wParam, L
 }
 }  // namespace
 
+Application::Application() : previous_(current) {
+    current = this;
+}
+
+Application::~Application() {
+    if (handle_) DestroyWindow(handle_);
+    // A terminate() leaves WM_QUIT in the thread's queue; the next run must not read it.
+    MSG message;
+    while (PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    current = previous_;
+}
+
 Application& Application::instance() {
-    static Application application;
-    return application;
+    assert(current && "no Application alive");
+    return *current;
 }
 
 bool Application::initialize(HINSTANCE instance) {
@@ -54,11 +72,36 @@ void Application::bringToFront() {
     SetForegroundWindow(target);
 }
 
+FilterId Application::addMessageFilter(FilterStage stage, MessageFilter filter) {
+    const FilterId id = nextFilterId_++;
+    filters_.push_back({id, stage, std::move(filter)});
+    return id;
+}
+
+void Application::removeMessageFilter(FilterId id) {
+    filters_.erase(std::remove_if(filters_.begin(), filters_.end(),
+                                  [id](const Filter& f) { return f.id == id; }),
+                   filters_.end());
+}
+
+bool Application::filtered(MSG& message) {
+    // A filter may add or remove filters (a form that closes on a key): walk a copy.
+    const std::vector<Filter> chain = filters_;
+    for (FilterStage stage :
+         {FilterStage::Accelerators, FilterStage::Hooks, FilterStage::Dialogs}) {
+        for (const Filter& entry : chain) {
+            if (entry.stage == stage && entry.filter(message)) return true;
+        }
+    }
+    return false;
+}
+
 bool Application::dispatch(MSG& message) {
     if (message.message == WM_QUIT) {
         terminated_ = true;
         return false;
     }
+    if (filtered(message)) return true;
     TranslateMessage(&message);
     DispatchMessageA(&message);
     return true;
@@ -78,6 +121,7 @@ void Application::handleMessage() {
         terminated_ = true;
         return;
     }
+    if (got == 0) message.message = WM_QUIT;
     dispatch(message);
 }
 

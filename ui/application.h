@@ -1,17 +1,38 @@
-// The application object: the one message loop, the taskbar title, the termination request
-// and the screen cursor shared by every window of the process.
+// The application object: the one message loop with its filter chain, the taskbar title, the
+// termination request and the screen cursor shared by every window of the process.
+//
+// One exists per run; the run object creates it and every window of this layer reaches it
+// through Application::instance() while it lives. A fresh one starts with no request to
+// terminate and no filters.
 #pragma once
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <vector>
+
+// Where in the chain a filter runs. Every message the loop takes passes the stages in this
+// order before it is dispatched; the first filter that returns true takes it out.
+enum class FilterStage {
+    Accelerators,  // an in-place ActiveX control's TranslateAccelerator
+    Hooks,         // application-wide hooks (a form drops right clicks here)
+    Dialogs,       // IsDialogMessage of a form: Tab, Enter and Escape
+};
+
+// true: the message is handled and is not dispatched.
+using MessageFilter = std::function<bool(MSG& message)>;
+using FilterId = int;
 
 class Application {
   public:
-    static Application& instance();
-
+    Application();
+    ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
+
+    // The application of the run that is alive. There is exactly one while windows exist.
+    static Application& instance();
 
     // Registers the window classes and creates the taskbar window. Call once, first.
     bool initialize(HINSTANCE instance);
@@ -29,6 +50,9 @@ class Application {
 
     void bringToFront();
 
+    FilterId addMessageFilter(FilterStage stage, MessageFilter filter);
+    void removeMessageFilter(FilterId id);
+
     // Dispatches every message already queued, without waiting for more.
     void processMessages();
     // Waits for one message and dispatches it.
@@ -44,9 +68,15 @@ class Application {
     void setScreenCursor(HCURSOR cursor);
 
   private:
-    Application() = default;
+    struct Filter {
+        FilterId id;
+        FilterStage stage;
+        MessageFilter filter;
+    };
+
     // false when the message was WM_QUIT.
     bool dispatch(MSG& message);
+    bool filtered(MSG& message);
 
     HINSTANCE instance_ = nullptr;
     HWND handle_ = nullptr;
@@ -54,6 +84,9 @@ class Application {
     std::string title_;
     bool terminated_ = false;
     HCURSOR screenCursor_ = nullptr;
+    std::vector<Filter> filters_;
+    FilterId nextFilterId_ = 1;
+    Application* previous_ = nullptr;
 };
 
 // Shows the hourglass for the life of the object and then the cursor that was there before.

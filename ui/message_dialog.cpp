@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/message_box_look.h"
 #include "ui/application.h"
+#include "ui/message_box_look.h"
 
 namespace {
 

@@ -1,0 +1,334 @@
+// The installer form created in-process with a fresh run, filled the way the start-up fills it,
+// and driven as a user would: its layout numbers, its screen states, and the keyboard and mouse
+// rules (right clicks dropped, Tab between buttons, no closing during an install, no click on a
+// disabled button). Each layout is saved as a screenshot with the test output.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/installer_form.h"
+#include "app/installer_run.h"
+#include "sys/message_catalogue.h"
+#include "tests/fixtures/ui_robot.h"
+
+namespace {
+
+std::vector<std::string> shownBoxes;
+
+int recordBox(const MessageRequest& request) {
+    shownBoxes.push_back(request.text);
+    return kIdAbort;
+}
+
+std::string tempFile(const std::string& name, const std::string& content) {
+    char folder[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, folder);
+    const std::string path = std::string(folder) + name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+}
+
+void saveShot(HWND window, const std::string& name) {
+    const std::string folder = robot::windowsPathOf(NRV_SCREENSHOT_DIR);
+    CreateDirectoryA(folder.c_str(), nullptr);
+    EXPECT_TRUE(robot::saveScreenshot(window, folder + "\\" + name));
+}
+
+Bounds boundsOf(const Window& window) {
+    return window.boundsInParent();
+}
+
+class InstallerFormTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        shownBoxes.clear();
+        run_ = std::make_unique<InstallerRun>(recordBox);
+        ASSERT_TRUE(run_->application.initialize(GetModuleHandleA(nullptr)));
+        run_->form = std::make_unique<TInstallerForm>(*run_);
+        ASSERT_TRUE(run_->form->create(nullptr));
+        form_ = run_->form.get();
+    }
+    void TearDown() override { run_.reset(); }
+
+    // What the start-up does to a form with or without a licence, then shows it.
+    void fill(bool withLicense) {
+        TInstallerForm& form = *form_;
+        form.setInstallerTitle("Install Screen Saver: Sea");
+        form.setContentPanelSize(482, 272);
+        if (withLicense) {
+            ASSERT_EQ(form.loadLicenseFile(tempFile(
+                          "form licence.rtf", "{\\rtf1\\ansi {\\b Licence}\\par Read me.\\par}")),
+                      kOk);
+            form.showLicense(true);
+            form.makeSizeableForLicense();
+            form.setInstallButton(115, "Accept and Install");
+            form.setCancelButtonVisible(true);
+        } else {
+            form.setInstallButton(80, "Install");
+            form.showLicense(false);
+            form.makeFixedWithoutLicense();
+            // Preview, the two 2-pixel gaps and the strip, until the final layout.
+            EXPECT_EQ(form.clientHeight(), 1 + 272 + 2 + 2 + 63);
+        }
+        form.placeButtons();
+        form.setButtonCaptions("Cancel", "Close");
+        // A 2x2, 24-bit bitmap in four colours.
+        const unsigned char bmp[] = {'B', 'M', 70, 0, 0,  0, 0,   0, 0,   0, 54, 0,   0,   0,   40,
+                                     0,   0,   0,  2, 0,  0, 0,   2, 0,   0, 0,  1,   0,   24,  0,
+                                     0,   0,   0,  0, 16, 0, 0,   0, 0,   0, 0,  0,   0,   0,   0,
+                                     0,   0,   0,  0, 0,  0, 0,   0, 0,   0, 0,  255, 255, 255, 255,
+                                     0,   0,   0,  0, 0,  0, 255, 0, 255, 0, 0,  0};
+        ASSERT_EQ(
+            form.loadPicture(tempFile("form preview.bmp",
+                                      std::string(reinterpret_cast<const char*>(bmp), sizeof bmp))),
+            kOk);
+        form.showMoviePanel(false);
+        form.showPicture(true);
+        form.setProgressMaximum(10);
+        form.layoutForm();
+        form.centerOnScreen();
+        form.showForm();
+        run_->application.processMessages();
+    }
+
+    int outerWidth() const {
+        const RECT r = form_->bounds();
+        return r.right - r.left;
+    }
+    int outerHeight() const {
+        const RECT r = form_->bounds();
+        return r.bottom - r.top;
+    }
+    void expectButtonsWhereFormResizePutsThem(int installWidth) {
+        const int panelWidth = form_->clientWidth() - 2;
+        EXPECT_EQ(boundsOf(form_->buttonPanel).width, panelWidth);
+        const Bounds cancel = boundsOf(form_->cancelBtn);
+        const Bounds install = boundsOf(form_->installBtn);
+        EXPECT_EQ(cancel.left, panelWidth - 1 - 80);
+        EXPECT_EQ(cancel.top, 36);
+        EXPECT_EQ(install.width, installWidth);
+        EXPECT_EQ(install.left, cancel.left - 6 - installWidth);
+        EXPECT_EQ(install.top, 36);
+        EXPECT_EQ(install.height, 25);
+    }
+
+    std::unique_ptr<InstallerRun> run_;
+    TInstallerForm* form_ = nullptr;
+};
+
+TEST_F(InstallerFormTest, WithALicenceOnlyTheViewerFollowsTheHeight) {
+    fill(true);
+    EXPECT_EQ(outerWidth(), 490);
+    EXPECT_EQ(form_->clientHeight(), 1 + 272 + 2 + 103 + 4 + 63);
+    EXPECT_TRUE(GetWindowLongA(form_->hwnd(), GWL_STYLE) & WS_THICKFRAME);
+    EXPECT_TRUE(GetWindowLongA(form_->hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+    const Bounds viewer = boundsOf(form_->licenseScrollBox);
+    EXPECT_TRUE(form_->licenseScrollBox.visible());
+    EXPECT_EQ(viewer.top, 1 + 272 + 2);
+    EXPECT_EQ(viewer.height, 103);
+    EXPECT_EQ(boundsOf(form_->buttonPanel).top, form_->clientHeight() - 63);
+    expectButtonsWhereFormResizePutsThem(115);
+    EXPECT_EQ(form_->installBtn.text(), "Accept and Install");
+    // The picture fills the content panel inside its one-pixel bevel.
+    const Bounds picture = boundsOf(form_->bmpPanel);
+    EXPECT_EQ(picture.left, 1);
+    EXPECT_EQ(picture.width, 480);
+    EXPECT_EQ(picture.height, 270);
+    saveShot(form_->hwnd(), "installer_form_licence.png");
+
+    const Bounds panelBefore = boundsOf(form_->buttonPanel);
+    const Bounds installBefore = boundsOf(form_->installBtn);
+    SetWindowPos(form_->hwnd(), nullptr, 0, 0, 600, outerHeight() + 40, SWP_NOMOVE | SWP_NOZORDER);
+    run_->application.processMessages();
+    EXPECT_EQ(outerWidth(), 490);  // held by the size limits
+    EXPECT_EQ(boundsOf(form_->licenseScrollBox).height, 103 + 40);
+    EXPECT_EQ(boundsOf(form_->buttonPanel).top, panelBefore.top + 40);
+    EXPECT_EQ(boundsOf(form_->installBtn).left, installBefore.left);
+    EXPECT_EQ(boundsOf(form_->contentPanel).height, 272);
+
+    // Not below the height that shows the viewer whole.
+    SetWindowPos(form_->hwnd(), nullptr, 0, 0, 490, 100, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(outerHeight(), 1 + 272 + 2 + 103 + 4 + 63 + 20);
+}
+
+TEST_F(InstallerFormTest, WithoutALicenceTheFormFitsPreviewAndButtonsAndIsNotSizeable) {
+    fill(false);
+    EXPECT_EQ(outerWidth(), 490);
+    // fitClientHeight, the last word: preview, one 2-pixel gap and the strip.
+    EXPECT_EQ(form_->clientHeight(), 1 + 272 + 2 + 63);
+    EXPECT_FALSE(GetWindowLongA(form_->hwnd(), GWL_STYLE) & WS_THICKFRAME);
+    EXPECT_FALSE(GetWindowLongA(form_->hwnd(), GWL_STYLE) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    EXPECT_FALSE(form_->licenseScrollBox.visible());
+    expectButtonsWhereFormResizePutsThem(80);
+    EXPECT_FALSE(form_->labCopying.visible());
+    EXPECT_FALSE(form_->doneBtn.visible());
+    saveShot(form_->hwnd(), "installer_form_no_licence.png");
+}
+
+TEST(InstallerFormCompletion, ShowsTheOutcomeOfEachCode) {
+    struct Case {
+        ResultCode code;
+        const char* status;
+        bool errorBox;
+    };
+    const Case cases[] = {
+        {0, "Screen Saver Installation and Setup Complete.", false},
+        {5, "Installation Aborted: Insufficient user account privileges.", true},
+        {-38, "Installation Aborted: Screen saver cannot be replaced.", true},
+        {-454, "Install failed. Error: -454", false},
+        {100, "Install failed. Error: 100", false},
+        {6, "Install failed. Error: 6", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        shownBoxes.clear();
+        InstallerRun run(recordBox);
+        ASSERT_TRUE(run.application.initialize(GetModuleHandleA(nullptr)));
+        run.form = std::make_unique<TInstallerForm>(run);
+        ASSERT_TRUE(run.form->create(nullptr));
+        TInstallerForm& form = *run.form;
+        form.showForm();
+        form.setProgressMaximum(10);
+        form.setupInstallerFormForInstallation();
+        EXPECT_FALSE(form.installBtn.enabled());
+        form.stepProgress();
+        EXPECT_EQ(form.progressBar.position(), 1);
+        form.setupFormForInstallationComplete(c.code);
+        EXPECT_TRUE(form.labCopying.visible());
+        EXPECT_EQ(form.labCopying.text(), c.status);
+        EXPECT_EQ(form.progressBar.position(), 0);
+        const std::string code = std::to_string(c.code);
+        EXPECT_EQ(shownBoxes, c.errorBox ? std::vector<std::string>{installErrorText(c.code, code)}
+                                         : std::vector<std::string>{});
+        const bool complete = c.code == 0;
+        EXPECT_EQ(form.doneBtn.visible(), complete);
+        EXPECT_EQ(form.installBtn.visible(), !complete);
+        EXPECT_EQ(form.cancelBtn.visible(), !complete);
+        EXPECT_FALSE(form.installBtn.enabled());  // stays disabled after a failure too
+        if (complete) EXPECT_EQ(GetFocus(), form.doneBtn.hwnd());
+    }
+}
+
+TEST_F(InstallerFormTest, ResetAfterAbortLeavesAnEmptyVisibleStatusAndReadyButtons) {
+    fill(false);
+    form_->setupInstallerFormForInstallation();
+    form_->progressBar.setPosition(4);
+    form_->resetFormAfterAbort();
+    EXPECT_TRUE(form_->labCopying.visible());
+    EXPECT_EQ(form_->labCopying.text(), "");
+    EXPECT_EQ(form_->progressBar.position(), 0);
+    EXPECT_TRUE(form_->installBtn.enabled());
+    EXPECT_TRUE(form_->cancelBtn.enabled());
+}
+
+TEST_F(InstallerFormTest, QuietModeChangesNothingAndMakesNoPause) {
+    fill(false);
+    run_->state.displayMode = kDisplayQuiet;
+    const DWORD start = GetTickCount();
+    form_->setupInstallerFormForInstallation();
+    form_->showStatus("Writing screen saver files...");
+    form_->stepProgress();
+    form_->setupFormForInstallationComplete(kErrSaverInUse);
+    form_->resetFormAfterAbort();
+    form_->setupFormForInstallationComplete(kOk);
+    EXPECT_LT(GetTickCount() - start, 100u);  // one pause alone takes 100 ms
+    EXPECT_FALSE(form_->labCopying.visible());
+    EXPECT_EQ(form_->progressBar.position(), 0);
+    EXPECT_TRUE(form_->installBtn.enabled());
+    EXPECT_TRUE(form_->installBtn.visible());
+    EXPECT_TRUE(form_->cancelBtn.visible());
+    EXPECT_FALSE(form_->doneBtn.visible());
+    EXPECT_TRUE(shownBoxes.empty());
+}
+
+// Counts the right-button messages that reach a window.
+int rightDowns = 0;
+int rightUps = 0;
+WNDPROC countedProc = nullptr;
+LRESULT CALLBACK countingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_RBUTTONDOWN) ++rightDowns;
+    if (message == WM_RBUTTONUP) ++rightUps;
+    return CallWindowProcA(countedProc, hwnd, message, wParam, lParam);
+}
+
+TEST_F(InstallerFormTest, ARightClickNeverReachesAControl) {
+    fill(true);
+    for (HWND target :
+         {form_->installBtn.hwnd(), form_->licenseScrollBox.hwnd(), form_->bmpPanel.hwnd()}) {
+        rightDowns = rightUps = 0;
+        countedProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(target, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countingProc)));
+        robot::rightClick(target, 5, 5);
+        run_->application.processMessages();
+        SetWindowLongPtrA(target, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countedProc));
+        EXPECT_EQ(rightDowns, 0);
+        EXPECT_EQ(rightUps, 1);  // other messages pass
+    }
+}
+
+TEST_F(InstallerFormTest, TabMovesTheFocusBetweenTheButtons) {
+    fill(false);
+    form_->installBtn.focus();
+    ASSERT_EQ(GetFocus(), form_->installBtn.hwnd());
+    robot::pressTab(form_->hwnd());
+    run_->application.processMessages();
+    EXPECT_EQ(GetFocus(), form_->cancelBtn.hwnd());
+    robot::pressTab(form_->hwnd());
+    run_->application.processMessages();
+    EXPECT_EQ(GetFocus(), form_->installBtn.hwnd());  // the hidden Close button is skipped
+}
+
+TEST_F(InstallerFormTest, TheCloseBoxIsRefusedWhileInstalling) {
+    fill(false);
+    run_->flags.installing = true;
+    SendMessageA(form_->hwnd(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(form_->hwnd()));
+    EXPECT_FALSE(form_->closed());
+    EXPECT_FALSE(run_->application.terminated());
+    run_->flags.installing = false;
+    HWND window = form_->hwnd();
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_TRUE(form_->closed());
+    EXPECT_TRUE(run_->application.terminated());
+}
+
+TEST_F(InstallerFormTest, ADisabledButtonIgnoresAClick) {
+    fill(false);
+    HWND install = robot::findChild(form_->hwnd(), "Button", "Install");
+    ASSERT_EQ(install, form_->installBtn.hwnd());
+    form_->installBtn.setEnabled(false);
+    EXPECT_FALSE(robot::isEnabled(install));
+    robot::clickButton(install);
+    run_->application.processMessages();
+    EXPECT_FALSE(form_->closed());
+    // Enabled, the click runs the install, which succeeds here, and the form closes.
+    form_->installBtn.setEnabled(true);
+    robot::clickButton(install);
+    run_->application.processMessages();
+    EXPECT_TRUE(form_->closed());
+    EXPECT_TRUE(run_->application.terminated());
+    EXPECT_FALSE(run_->flags.installing);
+}
+
+TEST_F(InstallerFormTest, APictureThatCannotBeDecodedIsReportedAndShowsNothing) {
+    const std::string jpegNamedBmp =
+        tempFile("form preview bad.bmp", "\xFF\xD8\xFF\xE0 not a bitmap");
+    EXPECT_EQ(form_->loadPicture(jpegNamedBmp), kErrPictureNotDecoded);
+    EXPECT_EQ(form_->loadPicture(tempFile("form preview empty.jpg", "")), kErrPictureNotDecoded);
+    EXPECT_EQ(form_->loadPicture(tempFile("form preview.gif", "GIF89a")), kErrPictureNotDecoded);
+    EXPECT_FALSE(form_->bmpPanel.hasPicture());
+    EXPECT_NE(form_->loadPicture("C:\\no such folder\\preview.bmp"), kOk);
+}
+
+TEST_F(InstallerFormTest, PlainTextLicenceIsShownAsText) {
+    ASSERT_EQ(form_->loadLicenseFile(tempFile("form licence.txt", "Plain {\\b words}")), kOk);
+    EXPECT_EQ(form_->licenseScrollBox.text(), "Plain {\\b words}");
+}
+
+}  // namespace
