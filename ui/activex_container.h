@@ -12,22 +12,6 @@
 #include <string>
 #include <vector>
 
-// OleInitialize for the life of the object: in-place activation needs the OLE libraries, not
-// just COM, on the thread that hosts the control.
-class OleSession {
-  public:
-    OleSession() : result_(::OleInitialize(nullptr)) {}
-    ~OleSession() {
-        if (SUCCEEDED(result_)) ::OleUninitialize();
-    }
-    OleSession(const OleSession&) = delete;
-    OleSession& operator=(const OleSession&) = delete;
-    bool ok() const { return SUCCEEDED(result_); }
-
-  private:
-    HRESULT result_;
-};
-
 class ActiveXSite;
 
 class ActiveXControl {

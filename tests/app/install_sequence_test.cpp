@@ -19,6 +19,7 @@
 #include "sys/win_handle.h"
 #include "tests/package/package_test_support.h"
 #include "tool/saver_data_builder.h"
+#include "ui/application.h"
 
 namespace {
 
@@ -65,6 +66,9 @@ const char kWriting[] = "status Writing screen saver files...";
 
 class InstallSequence : public PackageTest {
   protected:
+    // The hourglass and the owner of what the install opens belong to the application.
+    Application application_;
+
     void SetUp() override {
         PackageTest::SetUp();
         previous_ = setMessagePresenter(answerBox);

@@ -307,12 +307,14 @@ TEST_F(InstallerFormTest, ADisabledButtonIgnoresAClick) {
     robot::clickButton(install);
     run_->application.processMessages();
     EXPECT_FALSE(form_->closed());
-    // Enabled, the click runs the install, which succeeds here, and the form closes.
+    // Enabled, the click runs the install (its first step shows the status line, hidden until
+    // then). This run has no package, so the form stays.
+    EXPECT_FALSE(IsWindowVisible(form_->labCopying.hwnd()));
     form_->installBtn.setEnabled(true);
     robot::clickButton(install);
     run_->application.processMessages();
-    EXPECT_TRUE(form_->closed());
-    EXPECT_TRUE(run_->application.terminated());
+    EXPECT_TRUE(IsWindowVisible(form_->labCopying.hwnd()));
+    EXPECT_FALSE(form_->closed());
     EXPECT_FALSE(run_->flags.installing);
 }
 

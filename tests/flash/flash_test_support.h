@@ -14,6 +14,7 @@
 #include "sys/file_operations.h"
 #include "ui/activex_container.h"
 #include "ui/application.h"
+#include "ui/scoped_win.h"
 
 // A path of the build tree as Wine sees it (drive Z: is "/").
 inline std::string windowsPathOf(const std::string& hostPath) {
@@ -134,12 +135,17 @@ class FlashTest : public ::testing::Test {
 class FlashTestEnvironment : public ::testing::Environment {
   public:
     void SetUp() override {
-        ole_ = new OleSession();
-        ASSERT_TRUE(ole_->ok());
-        ASSERT_TRUE(Application::instance().initialize(::GetModuleHandleA(nullptr)));
+        ole_ = new OleInitialization();
+        ASSERT_TRUE(ole_->succeeded());
+        application_ = new Application();
+        ASSERT_TRUE(application_->initialize(::GetModuleHandleA(nullptr)));
     }
-    void TearDown() override { delete ole_; }
+    void TearDown() override {
+        delete application_;
+        delete ole_;
+    }
 
   private:
-    OleSession* ole_ = nullptr;
+    OleInitialization* ole_ = nullptr;
+    Application* application_ = nullptr;
 };
