@@ -45,9 +45,7 @@ bool TInstallerForm::createControls() {
     content.bevel = Bevel::LoweredOuter;
     if (!contentPanel.create(hwnd(), content)) return false;
     if (!bmpPanel.create(contentPanel.hwnd(), {})) return false;
-    PanelArgs movie;
-    movie.whiteBackground = true;
-    if (!moviePanel1.create(contentPanel.hwnd(), movie)) return false;
+    if (!moviePanel1.Create(contentPanel.hwnd())) return false;
     contentPanel.fillWith(bmpPanel);
     contentPanel.fillWith(moviePanel1);
 
@@ -98,6 +96,10 @@ bool TInstallerForm::createControls() {
     setEscapeButton(&cancelBtn);
     applicationEvents1_ = run_.application.addMessageFilter(
         FilterStage::Hooks, [this](MSG& message) { return ApplicationEvents1Message(message); });
+    // A playing movie sees its keystrokes before the form's dialog keys do.
+    movieAccelerators_ = run_.application.addMessageFilter(
+        FilterStage::Accelerators,
+        [](MSG& message) { return translateActiveXAccelerator(message); });
     FormResize();
     placeButtons();
     return true;
@@ -405,7 +407,17 @@ bool TInstallerForm::FormCloseQuery() const {
     return !run_.flags.installing;
 }
 
-void TInstallerForm::stopMovie() {}
+void TInstallerForm::stopMovie() {
+    moviePanel1.stopMovie();
+}
+
+ResultCode TInstallerForm::playMovie(const std::string& path) {
+    return moviePanel1.playMovie(path);
+}
+
+void TInstallerForm::activateMovie() {
+    moviePanel1.activateMovie();
+}
 
 void TInstallerForm::FormClose() {
     closed_ = true;
@@ -427,7 +439,9 @@ LRESULT TInstallerForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
             return 0;
         case WM_DESTROY:
             run_.application.removeMessageFilter(applicationEvents1_);
+            run_.application.removeMessageFilter(movieAccelerators_);
             applicationEvents1_ = 0;
+            movieAccelerators_ = 0;
             break;
     }
     return Form::handleMessage(message, wParam, lParam);

@@ -8,6 +8,7 @@
 
 #include "app/install_host.h"
 #include "app/installer_run.h"
+#include "flash/flash_panel.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 
@@ -21,9 +22,9 @@ class TInstallerForm : public Form, public InstallHost {
     static constexpr int kButtonPanelHeight = 63;
     static constexpr int kLicenseHeight = 103;
 
-    // The movie panel's type: a plain white panel until the Flash movie panel (TFlashPanel,
-    // itself a Panel that tears its control down at its own WM_DESTROY) takes its place.
-    using MoviePanel = Panel;
+    // The movie panel plays the preview movie in a Flash control it owns, and tears the control
+    // down at its own WM_DESTROY.
+    using MoviePanel = TFlashPanel;
 
     // What runs inside the form's creation: the start-up sequence in the program, nothing
     // (or a test's set-up) in tests.
@@ -65,6 +66,10 @@ class TInstallerForm : public Form, public InstallHost {
     ResultCode loadPicture(const std::string& path);
     void showPicture(bool shown);  // bmpPanel visible (and in front) or hidden
     void showMoviePanel(bool shown);
+    // Plays the movie in moviePanel1; anything but 0 means no preview plays.
+    ResultCode playMovie(const std::string& path);
+    // Gives the playing movie the keyboard focus.
+    void activateMovie();
     void setProgressMaximum(int maximum);
     void moveTo(int left, int top);
     // Left := (screen width - form width) div 2, Top likewise.
@@ -130,4 +135,5 @@ class TInstallerForm : public Form, public InstallHost {
     bool startupRunning_ = false;
     bool creationFinished_ = false;
     FilterId applicationEvents1_ = 0;
+    FilterId movieAccelerators_ = 0;
 };

@@ -6,9 +6,13 @@
 #include "app/installer_run.h"
 #include "app/preparing_install_wnd.h"
 #include "app/startup_sequence.h"
+#include "sys/system_library.h"
 #include "ui/message_dialog.h"
 
 int runInstallerProgram(HINSTANCE instance) {
+    // Before any library is loaded: an installer runs from a download folder, where a DLL
+    // named like a system one may lie beside it.
+    restrictDllSearchToSystemFolder();
     InstallerRun run(presentMessageDialog);
     Application& application = run.application;
     if (!application.initialize(instance)) return 1;

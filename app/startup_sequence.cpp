@@ -3,84 +3,278 @@
 #include <windows.h>
 
 #include "app/command_line.h"
+#include "app/display_control_panel.h"
+#include "app/install_sequence.h"
 #include "app/installer_form.h"
 #include "app/installer_run.h"
 #include "app/preparing_install_wnd.h"
+#include "app/startup_rules.h"
+#include "flash/flash_update.h"
+#include "package/entry_extraction.h"
 #include "package/startup_shortcut.h"
 #include "package/working_copy.h"
 #include "sys/folders.h"
 #include "sys/message_catalogue.h"
 #include "sys/os_identification.h"
+#include "sys/saver_naming.h"
 #include "ui/application.h"
 
 namespace {
 
-// The header's install mode, unless "/q" asks for quiet mode; every "/q" is reported.
-// Returns whether "/q" was given.
-bool readCommandLine(RunState& run, LauncherNotices& launcher) {
-    run.displayMode = run.header.installMode;
-    bool quietFromCommandLine = false;
-    for (const std::string& parameter : commandLineParameters(GetCommandLineA())) {
-        if (!isQuietSwitch(parameter)) continue;
-        run.displayMode = kDisplayQuiet;
-        launcher.notifyLauncher("quiet installer");
-        quietFromCommandLine = true;
+constexpr int kInstallButtonWidthWithLicense = 115;
+constexpr int kInstallButtonWidth = 80;
+constexpr int kProgressMaximum = 10;
+constexpr int kOutOfSight = -3000;
+
+// One run of the start-up: the steps in their order, the result they share and the flags that
+// decide how the run ends. Every step runs only while the result is still 0, unless it says
+// otherwise.
+class StartupSequence {
+  public:
+    explicit StartupSequence(TInstallerForm& form)
+        : form_(form), run_(form.run()), state_(run_.state) {}
+
+    void run() {
+        {
+            HourglassCursor hourglass;  // restored in step 21, whatever happened
+            prepareForm();
+            resolveFolders();
+            noteInstallerPaths();
+            copyInstaller();
+            readHeader();
+            readCommandLine();
+            deriveSaverPaths();
+            extractPostInstallFile();
+            checkFlashPlayer();
+            setCaption();
+            loadLicenseAndButtons();
+            extractPreview();
+            showPreview();
+            layOutForm();
+            installQuietly();
+        }
+        dispatch();
     }
-    return quietFromCommandLine;
-}
+
+  private:
+    bool clear() const { return result_ == kOk; }
+    bool quiet() const { return isQuiet(state_.displayMode); }
+    std::string workFile(int slot) const {
+        return state_.folders.workDir + state_.header.entries[slot].name;
+    }
+
+    // Step 1.
+    void prepareForm() {
+        form_.setContentPanelSize(TInstallerForm::kContentWidth, TInstallerForm::kContentHeight);
+        run_.flags = {};
+        run_.launcher.reset();
+        state_.displayMode = 0;
+        state_.licenseShown = false;
+        state_.postInstallFile = false;
+        // A failed WOW64 test leaves no trustworthy OS code: it ends the start-up like any
+        // other failure instead of letting later steps guess the system.
+        result_ = GetOperatingSystem(state_.osCode);
+    }
+
+    // Step 2: whatever the folders gave, a leftover shortcut would start the installer again.
+    void resolveFolders() {
+        if (clear()) result_ = resolveInstallerFolders(win32FolderPlatform(), state_.folders);
+        removeStartupShortcut();
+    }
+
+    void noteInstallerPaths() {
+        if (clear()) setInstallerPaths(state_);
+    }
+
+    void copyInstaller() {
+        if (clear()) result_ = makeWorkingCopy(state_);
+    }
+
+    void readHeader() {
+        if (clear()) result_ = readInstallerHeader(state_);
+    }
+
+    // Step 6: from here on the preparation window covers the start-up work, unless quiet.
+    void readCommandLine() {
+        if (!clear()) return;
+        run_.launcher.notifyLauncher("read installer heard file");
+        const CommandLineMode mode = readDisplayMode(state_.header.installMode, parameters());
+        state_.displayMode = mode.displayMode;
+        for (int i = 0; i < mode.quietSwitches; ++i)
+            run_.launcher.notifyLauncher("quiet installer");
+        quietFromCommandLine_ = mode.quietFromCommandLine();
+        commandLineRead_ = true;
+        if (TpreparingInstallWnd* preparing = run_.preparing()) {
+            if (quiet()) {
+                preparing->moveOffScreen();
+            } else {
+                preparing->centerOnScreen();
+            }
+        }
+    }
+
+    // Step 7. The saver name becomes a folder of its own, so a name that climbs out of the
+    // vendor folder is refused here.
+    void deriveSaverPaths() {
+        if (!clear()) return;
+        setSaverPaths(state_);
+        result_ = checkSaverName(state_);
+    }
+
+    void extractPostInstallFile() {
+        if (!clear()) return;
+        state_.postInstallFile = state_.header.hasPostInstallFile != 0;
+        if (state_.postInstallFile) result_ = extractPostInstallEntry(state_);
+    }
+
+    // Steps 9 to 14.
+    void checkFlashPlayer() {
+        if (!clear()) return;
+        FlashStartupHooks hooks;
+        hooks.moveFormOutOfSight = [this] { form_.moveTo(kOutOfSight, kOutOfSight); };
+        result_ = runFlashStartupSteps(state_, flash_, hooks);
+    }
+
+    void setCaption() {
+        if (!clear() || quiet()) return;
+        form_.setInstallerTitle(makeInstallerTitle(state_.saverName));
+    }
+
+    // Step 16: the buttons are placed and captioned even when the licence could not be read.
+    void loadLicenseAndButtons() {
+        if (!clear() || quiet()) return;
+        state_.licenseShown = state_.header.hasLicense != 0;
+        if (state_.licenseShown) {
+            result_ = extractLicenseEntry(state_);
+            // A licence that cannot be shown for acceptance ends the run like any failure.
+            if (clear()) result_ = form_.loadLicenseFile(workFile(kSlotLicense));
+            if (clear()) {
+                form_.showLicense(true);
+                form_.makeSizeableForLicense();
+                form_.setInstallButton(kInstallButtonWidthWithLicense, "Accept and Install");
+                form_.setCancelButtonVisible(true);
+            }
+        } else {
+            form_.setInstallButton(kInstallButtonWidth, "Install");
+            form_.showLicense(false);
+            form_.makeFixedWithoutLicense();
+        }
+        form_.placeButtons();
+        form_.setButtonCaptions("Cancel", "Close");
+    }
+
+    void extractPreview() {
+        if (clear() && previewExtracted(state_.header)) result_ = extractPreviewEntry(state_);
+    }
+
+    // Step 18.
+    void showPreview() {
+        if (!clear() || quiet()) return;
+        switch (previewKindOf(state_.displayMode)) {
+            case PreviewKind::Picture:
+                form_.showMoviePanel(false);
+                // A picture that cannot be decoded is not an error: the form goes on without.
+                if (form_.loadPicture(workFile(kSlotPreview)) != kOk) {
+                    showMessage(corruptFileMessage());
+                }
+                form_.showPicture(true);
+                break;
+            case PreviewKind::Movie:
+                if (form_.playMovie(workFile(kSlotPreview)) == kOk) {
+                    run_.application.bringToFront();
+                    if (applicationIsActive()) form_.activateMovie();
+                } else {
+                    result_ = installWithoutForm();
+                    installedWithoutForm_ = true;
+                }
+                break;
+            case PreviewKind::None:
+                break;
+        }
+    }
+
+    // A Flash preview that cannot be played: the install runs at once, its progress shown in
+    // the preparation window only; the install sequence sees quiet mode and asks nothing.
+    ResultCode installWithoutForm() {
+        const std::uint8_t displayMode = state_.displayMode;
+        state_.displayMode = kDisplayQuiet;
+        TpreparingInstallWnd* preparing = run_.preparing();
+        if (preparing) {
+            preparing->setCaption(form_.text());
+            preparing->setStatusText("Installing Screen Saver...");
+        }
+        const ResultCode result = installSaver(state_, form_);
+        if (preparing) {
+            preparing->setStatusText(result == kOk
+                                         ? "Installation Successful."
+                                         : "Install failed. Error: " + std::to_string(result));
+        }
+        state_.displayMode = displayMode;
+        return result;
+    }
+
+    void layOutForm() {
+        if (!clear() || quiet() || installedWithoutForm_) return;
+        if (TpreparingInstallWnd* preparing = run_.preparing()) preparing->moveOffScreen();
+        form_.setProgressMaximum(kProgressMaximum);
+        form_.layoutForm();
+        form_.centerOnScreen();
+    }
+
+    void installQuietly() {
+        if (clear() && quiet()) quietInstallResult_ = installSaver(state_, form_);
+    }
+
+    // Step 22.
+    void dispatch() {
+        // Before the command line was read a "/q" parameter counts: a quiet run reports its
+        // failure through the exit code too.
+        const bool quietRun = commandLineRead_ ? quiet() : hasQuietSwitch();
+        run_.exitCode = startupExitCode(quietRun, result_, quietInstallResult_);
+        switch (startupOutcome(result_, quiet(), installedWithoutForm_)) {
+            case StartupOutcome::Error:
+                showMessage(startupErrorMessage(result_));
+                break;
+            case StartupOutcome::InstallWithoutForm:
+                openScreenSaverControlPanel(state_, form_);
+                break;
+            case StartupOutcome::QuietInstall:
+                if (quietRunOpensControlPanel(state_.header, quietFromCommandLine_)) {
+                    run_.launcher.notifyLauncher("openScreenSaverControlPanel");
+                }
+                break;
+            case StartupOutcome::FormShown:
+                return;  // the form becomes visible and waits for the user
+        }
+        form_.close();
+        run_.application.terminate();
+    }
+
+    // The foreground window belongs to this program: the user is not working elsewhere.
+    static bool applicationIsActive() {
+        DWORD process = 0;
+        GetWindowThreadProcessId(GetForegroundWindow(), &process);
+        return process == GetCurrentProcessId();
+    }
+
+    static std::vector<std::string> parameters() {
+        return commandLineParameters(GetCommandLineA());
+    }
+    static bool hasQuietSwitch() { return readDisplayMode(0, parameters()).quietFromCommandLine(); }
+
+    TInstallerForm& form_;
+    InstallerRun& run_;
+    RunState& state_;
+    ResultCode result_ = kOk;
+    ResultCode quietInstallResult_ = kOk;
+    FlashStartupValues flash_;
+    bool commandLineRead_ = false;
+    bool quietFromCommandLine_ = false;
+    bool installedWithoutForm_ = false;
+};
 
 }  // namespace
 
 void runStartupSequence(TInstallerForm& form) {
-    InstallerRun& installerRun = form.run();
-    RunState& run = installerRun.state;
-    LauncherNotices& launcher = installerRun.launcher;
-    ResultCode result = kOk;
-    bool quietFromCommandLine = false;
-    {
-        HourglassCursor hourglass;
-        installerRun.flags = {};
-        launcher.reset();
-        // A failed WOW64 test leaves no trustworthy OS code: it ends the start-up like any
-        // other failure instead of letting later steps guess the system.
-        result = GetOperatingSystem(run.osCode);
-
-        if (result == kOk) result = resolveInstallerFolders(win32FolderPlatform(), run.folders);
-        // Whatever the folders gave: a leftover shortcut would start the installer again.
-        removeStartupShortcut();
-
-        if (result == kOk) setInstallerPaths(run);
-        if (result == kOk) result = makeWorkingCopy(run);
-        if (result == kOk) result = readInstallerHeader(run);
-
-        if (result == kOk) {
-            launcher.notifyLauncher("read installer heard file");
-            quietFromCommandLine = readCommandLine(run, launcher);
-            // From here on the preparation window covers the start-up work, unless quiet.
-            if (TpreparingInstallWnd* preparing = installerRun.preparing()) {
-                if (form.quiet()) {
-                    preparing->moveOffScreen();
-                } else {
-                    preparing->centerOnScreen();
-                }
-            }
-            setSaverPaths(run);
-            result = checkSaverName(run);
-        }
-    }
-
-    if (result != kOk) {
-        showMessage(startupErrorMessage(result));
-        form.close();
-        installerRun.application.terminate();
-    } else if (form.quiet()) {
-        // Quiet mode never shows the form: the run ends here. A package that asks for quiet
-        // mode itself leaves the control panel to its launcher; whoever passed "/q" decides
-        // about that on its own.
-        if (run.header.offerControlPanel != 0 && !quietFromCommandLine) {
-            launcher.notifyLauncher("openScreenSaverControlPanel");
-        }
-        form.close();
-        installerRun.application.terminate();
-    }
+    StartupSequence(form).run();
 }

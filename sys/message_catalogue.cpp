@@ -78,6 +78,10 @@ MessageRequest fileClosingMessage(const std::string& path, const std::string& sy
             "Problem closing file.\r\n\r\nFile: " + path + "\r\n" + systemText};
 }
 
+MessageRequest corruptFileMessage() {
+    return {MessageKind::Error, MessageButtons::Abort, "CorruptFile: "};
+}
+
 MessageRequest zipErrorMessage(const std::string& systemText) {
     return {MessageKind::Error, MessageButtons::Abort,
             std::string("Zip Error: Problem expanding data in memory. ") + "\r\n\r\n" + systemText};

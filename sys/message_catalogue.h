@@ -28,6 +28,9 @@ MessageRequest saverDataFileOpeningMessage(const std::string& path, ResultCode c
 MessageRequest saverDataFileReadingMessage(const std::string& systemText);
 MessageRequest fileClosingMessage(const std::string& path, const std::string& systemText);
 
+// A preview picture that cannot be decoded; the form goes on without it.
+MessageRequest corruptFileMessage();
+
 // The implode library's box when an explode cannot even start.
 MessageRequest zipErrorMessage(const std::string& systemText);
 

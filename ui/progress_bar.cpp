@@ -4,7 +4,7 @@
 #include <commctrl.h>
 
 #include "ui/controls.h"
-#include "ui/system_library.h"
+#include "sys/system_library.h"
 
 namespace {
 

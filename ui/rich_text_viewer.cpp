@@ -8,12 +8,12 @@
 #include "ui/controls.h"
 #include "ui/file_bytes.h"
 #include "ui/file_kinds.h"
-#include "ui/system_library.h"
+#include "sys/system_library.h"
 
 namespace {
 
 // RichEdit 2.0 where it exists, else 1.0 (the first Windows 95). Loaded by full path from the
-// system folder, never by bare name (see ui/system_library.h).
+// system folder, never by bare name (see sys/system_library.h).
 const char* richEditClass() {
     static UniqueModule library = loadSystemLibrary("riched20.dll");
     static const char* className = nullptr;
