@@ -16,6 +16,18 @@ if(NRV_WINDOWS)
   endif()
 endif()
 
+# nrv_stub_code(<targets...>)
+# Code that goes into the release stub: built without exceptions and RTTI. It reports failures
+# through result codes and never catches, and the runtime's throwing, unwinding and type-name
+# parts would otherwise make up most of the stub. In every build, so the tests run the code as
+# it ships; test sources keep exceptions (GoogleTest needs them). Thread-safe statics are off
+# too: the stub runs on one thread, and the guards bring the runtime's once-only locks.
+function(nrv_stub_code)
+  foreach(target IN LISTS ARGN)
+    target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti -fno-threadsafe-statics)
+  endforeach()
+endfunction()
+
 if(NRV_SANITIZE AND NOT NRV_WINDOWS)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
