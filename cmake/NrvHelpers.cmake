@@ -33,6 +33,9 @@ function(nrv_stub_code)
       # unwind data for every function, so that build keeps it.
       target_compile_options(${target} PRIVATE -fno-asynchronous-unwind-tables -fno-unwind-tables)
     endif()
+    # Link-time optimisation in the size build only (about a sixth of the stub): inlining and
+    # dropping across the libraries. The test builds keep plain links, which are much faster.
+    set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION_MINSIZEREL TRUE)
   endforeach()
 endfunction()
 
