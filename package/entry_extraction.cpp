@@ -10,6 +10,7 @@
 #include "sys/install_error.h"
 #include "package/extraction_rules.h"
 #include "package/pk_stuff.h"
+#include "sys/byte_buffer.h"
 #include "sys/file_operations.h"
 #include "sys/win_handle.h"
 
@@ -34,12 +35,8 @@ WriteOutcome explodeEntry(const RunState& run, FileStream& stream, const Package
     TCompressor compressor(run.folders.workDir);
     if (!compressor.loaded()) return {kErrLibraryNotLoaded};
 
-    std::vector<std::uint8_t> buffer;
-    try {
-        buffer.resize(storedSize);
-    } catch (const std::bad_alloc&) {
-        return {kErrNoMemory};
-    }
+    ByteBuffer buffer;
+    if (!buffer.allocate(storedSize)) return {kErrNoMemory};
     std::size_t got = 0;
     if (const ResultCode rc = stream.readSome(buffer.data(), buffer.size(), got); rc != kOk) {
         return ioFailure(rc);

@@ -49,12 +49,12 @@ TCompressor::TCompressor(const std::string& libraryFolder) {
 ResultCode TCompressor::ExplodeToFile(const std::string& targetPath, const std::uint8_t* data,
                                       std::int32_t dataSize) {
     if (!loaded_) return kErrLibraryNotLoaded;
-    try {
-        inputBuffer_.assign(data, data + (dataSize > 0 ? dataSize : 0));
-    } catch (const std::bad_alloc&) {
+    const std::size_t count = dataSize > 0 ? static_cast<std::size_t>(dataSize) : 0;
+    if (!inputBuffer_.allocate(count)) {
         showZipError(ERROR_NOT_ENOUGH_MEMORY);
         return ERROR_NOT_ENOUGH_MEMORY;
     }
+    if (count != 0) std::memcpy(inputBuffer_.data(), data, count);
     inputPosition_ = 0;
 
     // Exclusive: nobody reads a half-written file, and nobody else writes into it.
@@ -72,8 +72,7 @@ ResultCode TCompressor::ExplodeToFile(const std::string& targetPath, const std::
         explode(readCallback, writeCallback, reinterpret_cast<char*>(explodeWorkArea), &self);
     }
 
-    inputBuffer_.clear();
-    inputBuffer_.shrink_to_fit();
+    inputBuffer_.release();
     outputFile_.reset();
     return result;
 }

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "sys/byte_buffer.h"
 #include "sys/result_codes.h"
 #include "sys/win_handle.h"
 
@@ -45,7 +45,7 @@ class TCompressor {
     FARPROC explodeEntry_ = nullptr;
     FARPROC crc32Entry_ = nullptr;
     UniqueFile outputFile_;
-    std::vector<std::uint8_t> inputBuffer_;
+    ByteBuffer inputBuffer_;
     std::size_t inputPosition_ = 0;
     bool loaded_ = false;
     UniqueModule libraryHandle_;

@@ -10,6 +10,7 @@
 #include "package/extraction_rules.h"
 #include "package/form_feedback.h"
 #include "package/pk_stuff.h"
+#include "sys/byte_buffer.h"
 #include "sys/file_operations.h"
 #include "sys/install_error.h"
 #include "sys/message_catalogue.h"
@@ -42,13 +43,9 @@ struct Outcome {
 
 // Reads count bytes at the file's position, refusing a count the file cannot hold before
 // asking for memory (a damaged block header must not allocate gigabytes).
-Outcome readBlock(FileStream& file, std::int32_t count, std::vector<std::uint8_t>& buffer) {
+Outcome readBlock(FileStream& file, std::int32_t count, ByteBuffer& buffer) {
     if (count <= 0) return {kErrNoMemory};
-    try {
-        buffer.resize(static_cast<std::size_t>(count));
-    } catch (const std::bad_alloc&) {
-        return {kErrNoMemory};
-    }
+    if (!buffer.allocate(static_cast<std::size_t>(count))) return {kErrNoMemory};
     if (const ResultCode rc = file.readExact(buffer.data(), buffer.size()); rc != kOk) {
         return {rc, Failure::Io};
     }
@@ -63,7 +60,7 @@ bool fitsInFile(FileStream& file, std::int64_t position, std::int32_t count) {
 Outcome writeBlock(SaverDataReader& reader, const std::string& libraryFolder,
                    const std::string& target, std::int64_t blockData, const DataBlockHeader& block,
                    bool& written) {
-    std::vector<std::uint8_t> buffer;
+    ByteBuffer buffer;
     if (block.compressed != 0) {
         if (!fitsInFile(reader.file, blockData, block.compressedSize)) {
             return {kIoReadBeyondEnd, Failure::Io};

@@ -1,6 +1,19 @@
 #include "sys/message_catalogue.h"
 
-#include <cstdio>
+#include <cstdint>
+
+namespace {
+
+// Eight upper-case hexadecimal digits, as "%08X" gives them. Written out because the
+// printf family would bring mingw's own formatter (some 27 KB) into the stub.
+std::string eightHexDigits(std::uint32_t value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text(8, '0');
+    for (int at = 7; at >= 0; --at, value >>= 4) text[at] = kDigits[value & 0xF];
+    return text;
+}
+
+}  // namespace
 
 std::string installErrorText(ResultCode code, const std::string& file) {
     const std::string prefix = "Installation Error: ";
@@ -98,8 +111,6 @@ MessageRequest controlPanelOfferMessage() {
 }
 
 MessageRequest crc32TableMessage(std::uint32_t actual) {
-    char hex[9];
-    std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(actual));
     return {MessageKind::Plain, MessageButtons::Ok,
-            std::string("CRC32 Table CRC32 is ") + hex + ", expecting $6FCF9E13"};
+            "CRC32 Table CRC32 is " + eightHexDigits(actual) + ", expecting $6FCF9E13"};
 }

@@ -61,8 +61,12 @@ LRESULT Form::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case DM_GETDEFID: {
             // Enter presses the focused button, as in a dialog box.
-            if (auto* button = dynamic_cast<Button*>(Window::fromHandle(GetFocus()))) {
-                return MAKELRESULT(GetDlgCtrlID(button->hwnd()), DC_HASDEFID);
+            HWND focus = GetFocus();
+            char windowClass[8] = {};
+            if (focus && IsChild(hwnd(), focus) &&
+                GetClassNameA(focus, windowClass, sizeof windowClass) &&
+                lstrcmpiA(windowClass, "Button") == 0) {
+                return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
             }
             return 0;
         }

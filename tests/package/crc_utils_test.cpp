@@ -59,6 +59,11 @@ TEST_F(CrcUtils, ADamagedTableShowsItsCrcAndLeavesTheResultUnset) {
 
 TEST_F(CrcUtils, MessageUsesEightUpperCaseDigits) {
     EXPECT_EQ(crc32TableMessage(0xAB).text, "CRC32 Table CRC32 is 000000AB, expecting $6FCF9E13");
+    EXPECT_EQ(crc32TableMessage(0).text, "CRC32 Table CRC32 is 00000000, expecting $6FCF9E13");
+    EXPECT_EQ(crc32TableMessage(0xFFFFFFFF).text,
+              "CRC32 Table CRC32 is FFFFFFFF, expecting $6FCF9E13");
+    EXPECT_EQ(crc32TableMessage(0x6FCF9E13).text,
+              "CRC32 Table CRC32 is 6FCF9E13, expecting $6FCF9E13");
 }
 
 TEST_F(CrcUtils, UpdateContinuesARunningValue) {

@@ -4,9 +4,11 @@
 # (its known DLLs), so that no DLL planted beside an installer is loaded through an import. The
 # C++ runtime, libgcc and winpthread are linked in; comctl32, version and the rich edit library
 # are loaded at run time by full path.
-# Usage: check-pe.sh OBJDUMP STUB.exe PROCESSOR
+# With a budget, the file may not grow past that many bytes: the stub travels inside every
+# installer, and growth should be seen in the change that causes it.
+# Usage: check-pe.sh OBJDUMP STUB.exe PROCESSOR [BUDGET_BYTES]
 set -u
-objdump=$1 stub=$2 processor=$3
+objdump=$1 stub=$2 processor=$3 budget=${4:-}
 headers=$("$objdump" -p "$stub") || { echo "cannot read $stub"; exit 1; }
 fail=0
 
@@ -54,5 +56,9 @@ if [ "$processor" = i686 ]; then
 fi
 
 size=$(stat -c %s "$stub")
-echo "$(basename "$stub") ($want_magic): $size bytes; imports: $(echo $dlls)"
+if [ -n "$budget" ] && [ "$size" -gt "$budget" ]; then
+    echo "$(basename "$stub") is $size bytes, over its budget of $budget bytes"
+    fail=1
+fi
+echo "$(basename "$stub") ($want_magic): $size bytes${budget:+ of $budget}; imports: $(echo $dlls)"
 exit $fail
