@@ -38,7 +38,7 @@ if [ "$processor" = i686 ]; then
     windows95_kernel32=" CloseHandle CopyFileA CreateDirectoryA CreateFileA CreateSemaphoreW
         DeleteCriticalSection DeleteFileA EnterCriticalSection FindClose FindFirstFileA
         FindNextFileA FormatMessageA FreeLibrary GetCommandLineA GetCurrentProcess
-        GetCurrentThreadId GetEnvironmentVariableA GetFileAttributesA GetFileSize GetLastError
+        GetCurrentProcessId GetCurrentThreadId GetEnvironmentVariableA GetShortPathNameA lstrcmpiA GetFileAttributesA GetFileSize GetLastError
         GetModuleFileNameA GetModuleHandleA GetModuleHandleW GetProcAddress GetStartupInfoA
         GetSystemDirectoryA GetTickCount GetVersionExA InitializeCriticalSection IsDBCSLeadByteEx
         LeaveCriticalSection LoadLibraryA LoadLibraryW MultiByteToWideChar ReadFile
