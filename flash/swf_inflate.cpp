@@ -1,9 +1,10 @@
 #include "flash/swf_inflate.h"
 
-#include <zlib.h>
-
 #include <cstdint>
+#include <memory>
+#include <new>
 
+#include "codec/inflate.h"
 #include "flash/swf_header.h"
 #include "sys/file_operations.h"
 #include "sys/file_stream.h"
@@ -30,44 +31,41 @@ ResultCode copyCompressedBody(FileStream& movie, const std::string& segmentPath)
 }
 
 // Inflates the zlib stream in segmentPath onto the end of target, block by block. A stream
-// that ends before zlib's end mark is as corrupt as one with bad data: the copy would be short.
+// that ends before its end and Adler-32 is as corrupt as one with bad data: the copy would be
+// short. The decoder's state (its 32 KiB window) lives on the heap, not the stack.
 ResultCode inflateBody(const std::string& segmentPath, FileStream& target) {
     FileStream segment;
     ResultCode result = segment.open(segmentPath, FileStream::Mode::Read);
     if (result != kOk) return result;
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) return kErrNoMemory;
+    std::unique_ptr<zinflate::State> state(new (std::nothrow) zinflate::State);
+    if (!state) return kErrNoMemory;
+    zinflate::init(*state);
     unsigned char in[kBlockSize];
     unsigned char out[kBlockSize];
+    std::size_t inStart = 0, inEnd = 0;
     bool inputEnded = false;
     for (;;) {
-        if (stream.avail_in == 0 && !inputEnded) {
-            std::size_t got = 0;
-            result = segment.readSome(in, sizeof in, got);
+        if (inStart == inEnd && !inputEnded) {
+            result = segment.readSome(in, sizeof in, inEnd);
             if (result != kOk) break;
-            inputEnded = got == 0;
-            stream.next_in = in;
-            stream.avail_in = static_cast<uInt>(got);
+            inStart = 0;
+            inputEnded = inEnd == 0;
         }
-        stream.next_out = out;
-        stream.avail_out = sizeof out;
-        const int status = inflate(&stream, Z_NO_FLUSH);
-        const std::size_t produced = sizeof out - stream.avail_out;
+        std::size_t taken = inEnd - inStart;
+        std::size_t produced = sizeof out;
+        const zinflate::Status status =
+            zinflate::decode(*state, in + inStart, &taken, inputEnded, out, &produced);
+        inStart += taken;
         if (produced > 0) {
             result = target.write(out, produced);
             if (result != kOk) break;
         }
-        if (status == Z_STREAM_END) break;
-        if (status == Z_BUF_ERROR && inputEnded) {
-            result = kErrSwfCorrupt;
-            break;
-        }
-        if (status != Z_OK && status != Z_BUF_ERROR) {
-            result = kErrSwfCorrupt;  // Z_DATA_ERROR, Z_NEED_DICT, Z_MEM_ERROR
+        if (status == zinflate::Status::StreamEnd) break;
+        if (status != zinflate::Status::NeedsInput && status != zinflate::Status::OutputFull) {
+            result = kErrSwfCorrupt;  // BadHeader, CorruptData, Truncated
             break;
         }
     }
-    inflateEnd(&stream);
     return result;
 }
 

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32
   binutils-mingw-w64
-  libz-mingw-w64-dev
+  libz-mingw-w64-dev zlib1g-dev
   wine wine64 xvfb xauth imagemagick
   googletest libgtest-dev
   libstorm-dev
