@@ -10,7 +10,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] &&
-    targets=(explode roundtrip inflate header saver_data command_line installer_reader manifest)
+    targets=(explode roundtrip inflate header saver_data command_line installer_reader manifest flash_version swf_header)
 
 cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j2 >/dev/null ||
     { echo "building the fuzz preset failed"; exit 1; }
