@@ -1,141 +1,18 @@
 // The real installer with its form on screen, driven as a user and a launching program would:
-// the Install button, the control-panel offer, Cancel during an install, the overwrite
-// question, failures and the uninstall entry's fall-back, each checked by the files, registry
-// entries and notices the run leaves.
+// the Install button with the control-panel offer, Cancel during an install and the overwrite
+// question, each checked by the files, registry entries and notices the run leaves.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "tests/e2e/form_session.h"
-#include "tests/e2e/launcher_record.h"
-#include "tests/e2e/test_installer.h"
-#include "tests/fixtures/ui_robot.h"
-#include "tests/flash/fake_flash_registration.h"
+#include "tests/e2e/form_test_fixture.h"
 
 namespace {
 
 using namespace e2e;
-
-constexpr int kTextId = 0xFFFF;
-constexpr char kReadHeader[] = "read installer heard file";
-constexpr char kOpenPanel[] = "openScreenSaverControlPanel";
-constexpr char kInstalling[] = "Installing Screen Saver...";
-constexpr char kWritingFiles[] = "Writing screen saver files...";
-constexpr char kExpanding[] = "Expanding files...";
-constexpr char kWritingData[] = "Writing saver data file...";
-constexpr char kComplete[] = "Screen Saver Installation and Setup Complete.";
-constexpr char kOpening[] = "Opening the Display Properties control panel. Please standby...";
-constexpr char kAborted[] = "Installation Aborted. Cleaning up files...";
-constexpr char kOffer[] =
-    "The installation of the screen saver was successful.\r\n\r\nWould you like to open the "
-    "screen saver control panel?";
-constexpr char kCannotReplace[] =
-    "Installation Error: Screen saver cannot be replaced.\r\n\r\nPlease close the screen saver "
-    "control panel and try again. If the install fails again, you may have insufficient "
-    "privileges to install screen savers. Please contact your system administrator for "
-    "assistance.";
-
-std::string makeActiveNotice(const std::string& engine) {
-    return "makeActiveSaver-" + engine + std::string(1, '\0');
-}
-
-// true when every text of `seen` comes from `expected`, in expected's order, and every text of
-// `required` was seen. Texts shown for less than the watcher's glance may be missed; those
-// followed by a pause (a progress step, the completion's pauses, a box) never are.
-::testing::AssertionResult shownInOrder(const std::vector<std::string>& seen,
-                                        const std::vector<std::string>& expected,
-                                        const std::vector<std::string>& required) {
-    auto at = expected.begin();
-    for (const std::string& text : seen) {
-        at = std::find(at, expected.end(), text);
-        if (at == expected.end()) {
-            std::string list;
-            for (const std::string& s : seen) list += "\n  \"" + s + "\"";
-            return ::testing::AssertionFailure() << "\"" << text << "\" out of order in" << list;
-        }
-    }
-    for (const std::string& text : required) {
-        if (std::find(seen.begin(), seen.end(), text) == seen.end()) {
-            return ::testing::AssertionFailure() << "\"" << text << "\" never shown";
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
-class FormInstall : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        // Every start-up looks for the Flash Player; the substitute's version resource says 10.
-        ASSERT_TRUE(registerFakeFlashControl(robot::windowsPathOf(NRV_FAKE_FLASH_CONTROL)));
-        // Not the saver's: nothing an install or its clean-up does may remove them.
-        keep_ = {vendorDataDir() + "form-keep.txt", systemDir() + "form-keep.scr",
-                 windowsDir() + "form-keep.scr"};
-        CreateDirectoryA(vendorDataDir().c_str(), nullptr);
-        for (const std::string& path : keep_) writeBytes(path, {'k', 'e', 'e', 'p'});
-    }
-    void TearDown() override {
-        for (const std::string& name : savers_) removeSaver(name);
-        for (const std::string& path : keep_) DeleteFileA(path.c_str());
-        for (const std::string& path : installers_) DeleteFileA(path.c_str());
-        unregisterFakeFlashControl();
-    }
-
-    // A recipe with a saver name of this test's own: the prefix outlives the test.
-    InstallerRecipe recipe(const std::string& suffix) {
-        InstallerRecipe r;
-        r.saverName = "Form " + suffix;
-        savers_.push_back(r.saverName);
-        removeSaver(r.saverName);
-        return r;
-    }
-    std::string installer(const InstallerRecipe& r) {
-        installers_.push_back(writeInstaller(r, r.saverName + " setup.exe"));
-        return installers_.back();
-    }
-    static std::string dataDir(const InstallerRecipe& r) {
-        return vendorDataDir() + r.saverName + "\\";
-    }
-    static std::string engine(const InstallerRecipe& r) { return systemDir() + engineNameOf(r); }
-
-    // Every file of the package at its place, and the uninstall entry under root.
-    void expectInstalled(const InstallerRecipe& r, HKEY root = HKEY_LOCAL_MACHINE) {
-        const Manifest m = manifestOf(r);
-        const std::string data = dataDir(r);
-        EXPECT_EQ(readBytes(engine(r)), m.slots[kSlotEngine]->bytes);
-        for (int slot : {kSlotExtra7, kSlotExtra9, kSlotExtra10}) {
-            EXPECT_EQ(readBytes(data + m.slots[slot]->name), m.slots[slot]->bytes) << slot;
-        }
-        EXPECT_EQ(readBytes(data + licenseNameOf(r)), m.slots[kSlotLicense]->bytes);
-        for (const DataFileInput& file : defaultDataFiles()) {
-            EXPECT_EQ(readBytes(data + file.name), file.bytes) << file.name;
-        }
-        const std::vector<std::uint8_t> saverData = saverDataOf(r);
-        EXPECT_EQ(readBytes(data + "saver.dat"),
-                  std::vector<std::uint8_t>(saverData.begin(), saverData.begin() + 1240));
-        EXPECT_EQ(uninstallValue(root, r.saverName, "DisplayName"), r.saverName + " Screen Saver");
-        EXPECT_EQ(uninstallValue(root, r.saverName, "UninstallString"),
-                  systemDir() + r.saverName + ".scr /u");
-    }
-    // The clean-up's fixed list is gone, and nothing else.
-    void expectCleanedUp(const InstallerRecipe& r) {
-        EXPECT_FALSE(folderExists(dataDir(r)));
-        EXPECT_FALSE(fileExists(engine(r)));
-        EXPECT_EQ(uninstallValue(HKEY_LOCAL_MACHINE, r.saverName, "DisplayName"), "<none>");
-        EXPECT_EQ(uninstallValue(HKEY_CURRENT_USER, r.saverName, "DisplayName"), "<none>");
-        expectKeptFilesKept();
-    }
-    void expectKeptFilesKept() {
-        for (const std::string& path : keep_) EXPECT_TRUE(fileExists(path)) << path;
-    }
-
-    std::vector<std::string> savers_;
-    std::vector<std::string> installers_;
-    std::vector<std::string> keep_;
-};
 
 // ---- a successful install ---------------------------------------------------------------------
 
@@ -232,6 +109,123 @@ TEST_F(FormInstall, ASuccessfulInstallFromTheForm) {
             EXPECT_FALSE(IsWindow(panelWindow)) << "the panel was not closed";
         }
         expectKeptFilesKept();
+    }
+}
+
+// ---- Cancel during an install ------------------------------------------------------------------
+
+// Both clicks wait in the queue behind the Install click: the Cancel click is handled in the
+// pause after the first slot's progress step, the close box in the pauses of the Cancel.
+TEST_F(FormInstall, CancelWhileTheSlotsAreExtractedCleansUpAndASecondInstallSucceeds) {
+    InstallerRecipe r = recipe("Cancel");
+    r.offerControlPanel = false;
+    FormSession session;
+    ASSERT_TRUE(session.start(installer(r)));
+    HWND install = session.button("Accept and Install");
+    HWND cancel = session.button("Cancel");
+    ASSERT_NE(install, nullptr);
+    ASSERT_NE(cancel, nullptr);
+    FormWatcher watcher;
+    watcher.start(session.statusLine(), session.progressBar());
+    robot::clickButton(install, true);
+    robot::clickButton(cancel, true);
+    PostMessageA(session.form(), WM_SYSCOMMAND, SC_CLOSE, 0);
+
+    // Ready again: the abort's text, then an empty line, and Install enabled.
+    ASSERT_TRUE(waitUntil([&] {
+        const std::vector<std::string> texts = watcher.texts();
+        return texts.size() >= 2 && texts[texts.size() - 2] == kAborted && texts.back().empty() &&
+               robot::isEnabled(install);
+    })) << ::testing::PrintToString(watcher.texts());
+    watcher.stop();
+    EXPECT_TRUE(IsWindow(session.form())) << "the close box ended the install";
+    EXPECT_TRUE(robot::isVisible(session.statusLine()));
+    EXPECT_EQ(session.statusText(), "");
+    EXPECT_EQ(session.progressPosition(), 0);
+    EXPECT_TRUE(robot::isVisible(cancel));
+    EXPECT_TRUE(robot::isEnabled(cancel));
+    // The slot being extracted finished, no other one began: one step, then the bar emptied.
+    EXPECT_EQ(watcher.positionsWhile(kWritingFiles), std::vector<int>{1});
+    EXPECT_EQ(watcher.positions(), (std::vector<int>{0, 1, 0}));
+    EXPECT_TRUE(shownInOrder(watcher.texts(), {"", kInstalling, kWritingFiles, kAborted, ""},
+                             {kWritingFiles, kAborted}));
+    // No data files, and the clean-up took the engine that slot wrote.
+    expectCleanedUp(r);
+    EXPECT_FALSE(fileExists(session.workDir() + kSaverDataName));
+
+    robot::clickButton(install, true);
+    EXPECT_EQ(session.finish(), recordOf({kReadHeader, makeActiveNotice(engineNameOf(r))}));
+    expectInstalled(r);
+    EXPECT_FALSE(folderExists(session.workDir()));
+}
+
+// ---- the overwrite question -------------------------------------------------------------------
+
+TEST_F(FormInstall, AnEarlierCopyIsReplacedOnlyAfterOK) {
+    enum class Earlier { DataFolder, WindowsFolderScr };
+    struct Case {
+        const char* what;
+        Earlier earlier;
+        int answer;
+    };
+    const Case cases[] = {
+        {"OK replaces the earlier copy", Earlier::DataFolder, IDOK},
+        {"Cancel touches nothing", Earlier::DataFolder, IDCANCEL},
+        {"a .scr in the Windows folder only, OK", Earlier::WindowsFolderScr, IDOK},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstallerRecipe r = recipe("Again " + std::to_string(++n));
+        r.offerControlPanel = false;
+        const std::vector<std::uint8_t> old = {'o', 'l', 'd'};
+        const std::string oldCopy = c.earlier == Earlier::DataFolder
+                                        ? dataDir(r) + "old.dat"
+                                        : windowsDir() + engineNameOf(r);
+        if (c.earlier == Earlier::DataFolder) {
+            ASSERT_TRUE(CreateDirectoryA(dataDir(r).c_str(), nullptr));
+            writeBytes(engine(r), old);
+        }
+        writeBytes(oldCopy, old);
+
+        FormSession session;
+        ASSERT_TRUE(session.start(installer(r)));
+        FormWatcher watcher;
+        watcher.start(session.statusLine(), session.progressBar());
+        HWND install = session.button("Accept and Install");
+        robot::clickButton(install, true);
+        HWND question = session.waitForBox("Confirm");
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(robot::dialogItemText(question, kTextId),
+                  r.saverName + " screen saver already exists. Overwrite?");
+        EXPECT_EQ(buttonsOf(question),
+                  (std::vector<std::pair<int, std::string>>{{IDOK, "OK"}, {IDCANCEL, "Cancel"}}));
+        robot::pressButton(question, c.answer);
+
+        if (c.answer == IDOK) {
+            EXPECT_EQ(session.finish(), recordOf({kReadHeader, makeActiveNotice(engineNameOf(r))}));
+            watcher.stop();
+            expectInstalled(r);
+            EXPECT_FALSE(fileExists(oldCopy));
+            EXPECT_FALSE(folderExists(session.workDir()));
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] {
+            const std::vector<std::string> texts = watcher.texts();
+            return !texts.empty() && texts.back().empty() && robot::isEnabled(install);
+        })) << ::testing::PrintToString(watcher.texts());
+        watcher.stop();
+        // The abort's text is replaced at once, with no pause between: it may pass unseen.
+        EXPECT_TRUE(shownInOrder(watcher.texts(), {"", kInstalling, kAborted, ""}, {""}));
+        EXPECT_TRUE(robot::isVisible(session.statusLine()));
+        EXPECT_EQ(readBytes(oldCopy), old);
+        EXPECT_EQ(readBytes(engine(r)), old);
+        EXPECT_EQ(uninstallValue(HKEY_LOCAL_MACHINE, r.saverName, "DisplayName"), "<none>");
+        // Ready, and the close box now ends the program.
+        PostMessageA(session.form(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        EXPECT_EQ(session.finish(), recordOf({kReadHeader}));
+        EXPECT_FALSE(folderExists(session.workDir()));
+        EXPECT_EQ(readBytes(oldCopy), old);
     }
 }
 

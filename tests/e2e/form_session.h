@@ -50,6 +50,7 @@ class FormWatcher {
     FormWatcher(const FormWatcher&) = delete;
     FormWatcher& operator=(const FormWatcher&) = delete;
 
+    // Returns once both the text and the position were read a first time.
     void start(HWND status, HWND progress);
     void stop();
     // The texts the status line showed, each change once, in their order.
@@ -60,14 +61,17 @@ class FormWatcher {
     std::vector<int> positionsWhile(const std::string& text) const;
 
   private:
-    void watch();
+    void watchText();
+    void watchPosition();
 
     HWND status_ = nullptr;
     HWND progress_ = nullptr;
     std::atomic<bool> running_{false};
-    std::thread thread_;
+    std::thread textThread_;
+    std::thread positionThread_;
     mutable std::mutex mutex_;
-    std::vector<std::pair<std::string, int>> seen_;
+    std::vector<std::string> texts_;
+    std::vector<std::pair<std::string, int>> positions_;
 };
 
 class FormSession {
