@@ -258,7 +258,9 @@ bool FormSession::start(const std::string& installer, const std::string& argumen
     query.className = "TInstallerForm";
     form_ = robot::waitForWindow(query);
     if (!form_) {
-        ADD_FAILURE() << "no installer form came";
+        HWND box = robot::findWindow({"#32770", nullptr, 0, nullptr});
+        ADD_FAILURE() << "no installer form came"
+                      << (box ? ", but a box: " + robot::dialogItemText(box, 0xFFFF) : "");
         return false;
     }
     GetWindowThreadProcessId(form_, &processId_);
