@@ -360,9 +360,12 @@ void TInstallerForm::installBtnClick() {
     flags.installing = true;
     flags.cancelRequested = false;
     const ResultCode result = installSaver(state(), *this);
-    if (!flags.cancelRequested && result == kOk) openScreenSaverControlPanel(state(), *this);
+    // A Cancel between two steps leaves the result at 0 with nothing installed: the form is
+    // back in its ready state and waits for another attempt.
+    const bool installed = result == kOk && !flags.cancelRequested;
+    if (installed) openScreenSaverControlPanel(state(), *this);
     flags.installing = false;
-    if (result == kOk) {
+    if (installed) {
         close();
         run_.application.terminate();
     }
