@@ -12,6 +12,13 @@ wine_prepare_prefix
 xvfb_start
 trap 'wine_down; xvfb_stop' EXIT
 wine_up
+# Every start-up probes the Flash Player (and ends with -402 without one): the prefix gets the
+# tests' substitute control, registered as the real one is.
+flash_control=$nrv_root/build/win64/tests/flash/fake_flash_control.dll
+[ -f "$flash_control" ] || { echo "build the win64 target fake_flash_control first" >&2; exit 1; }
+flash_key='HKCR\CLSID\{D27CDB6E-AE6D-11cf-96B8-444553540000}\InprocServer32'
+wine reg add "$flash_key" /ve /d "Z:${flash_control//\//\\}" /f >/dev/null 2>&1
+wine reg add "$flash_key" /v ThreadingModel /d Apartment /f >/dev/null 2>&1
 work=$WINEPREFIX/drive_c/bench
 mkdir -p "$work"
 wine build/win64/bench/install_bench.exe "Z:$nrv_root/build/win64/app/installer_stub.exe" \

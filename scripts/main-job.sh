@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The main job: builds the stub, the implode library and the authoring tool, makes the sample
 # screen saver's installer with the tool (the 32-bit one users get, and the 64-bit one this
-# machine can run), checks it, and runs it under Wine through a launching program.
+# machine can run), checks it, installs it under Wine quietly through a launching program and
+# prints what it installed where, then runs it again with its form, clicks through it and saves
+# a picture of each screen in build/main-job/screens.
 set -euo pipefail
 nrv_root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$nrv_root"
@@ -29,16 +31,31 @@ echo "== the sample installer users get: $release_installer"
 "$tool" verify "$release_installer"
 
 echo
-echo "== running the x86_64 build of the same installer under Wine, quietly, under a launcher"
+echo "== installing the x86_64 build of the same installer under Wine, quietly (/q), under a launcher"
 source scripts/wine-env.sh
-wine_prepare_prefix
 xvfb_start
 trap 'wine_down; xvfb_stop' EXIT
-record=$NRV_WINE_DIR/launcher-record.txt
-rm -f "$record"
+out=build/main-job
+rm -rf "$out"
+mkdir -p "$out/screens"
+win_path() { local p; p=$(realpath "$1"); echo "Z:${p//\//\\}"; }
+flash_control=build/win64/tests/flash/fake_flash_control.dll
+# A fresh prefix with a Flash Player: every start-up probes for one, and without one a package
+# that carries no player installer ends with -402. The prefix gets the tests' substitute control
+# (version resource 10.0.12.36), registered as the real one is.
+fresh_prefix_with_player() {
+    wine_down
+    wine_prepare_prefix
+    wine_up
+    local key='HKCR\CLSID\{D27CDB6E-AE6D-11cf-96B8-444553540000}\InprocServer32'
+    wine reg add "$key" /ve /d "$(win_path "$flash_control")" /f >/dev/null 2>&1
+    wine reg add "$key" /v ThreadingModel /d Apartment /f >/dev/null 2>&1
+}
+fresh_prefix_with_player
+record=$out/launcher-record.txt
 set +e
-timeout 120 wine build/win64/tests/fixtures/launcher_fixture.exe "Z:$record" \
-    "Z:$nrv_root/$test_installer" /q
+timeout 120 wine build/win64/tests/fixtures/launcher_fixture.exe "$(win_path "$out")\\launcher-record.txt" \
+    "$(win_path "$test_installer")" /q
 status=$?
 set -e
 # The launcher's record: each notice's bytes as text, the close message and the exit code.
@@ -54,3 +71,33 @@ for line in open(sys.argv[1]):
 PY
 echo "installer run ended with status $status"
 [ "$status" -eq 0 ]
+
+saver="Sample Starfield"
+drive_c=$WINEPREFIX/drive_c
+echo
+echo "== what the quiet install put where (C: is $drive_c)"
+list_files() {  # list_files FOLDER [NAME]: each file below FOLDER with its size in bytes
+    (cd "$1" && find . ${2:+-name "$2"} -type f -printf '%10s  %P\n' | sort -k2)
+}
+echo "engine, in the system folder C:\\windows\\system32:"
+list_files "$drive_c/windows/system32" sample.scr
+echo "saver data folder C:\\ProgramData\\Norvale\\$saver:"
+list_files "$drive_c/ProgramData/Norvale/$saver"
+echo "uninstall entry HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$saver:"
+wine reg query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$saver" 2>/dev/null |
+    tr -d '\r' | grep REG_SZ
+echo "work folders left under local application data\\Norvale: $(ls "$drive_c/users/$(whoami)/AppData/Local/Norvale" 2>/dev/null | wc -l)"
+
+echo
+echo "== the same installer with its form, clicked through on a Wine desktop; a picture of each screen"
+fresh_prefix_with_player
+set +e
+timeout 180 wine explorer /desktop=installer,1024x768 build/win64/tests/fixtures/form_walkthrough.exe \
+    "$(win_path "$test_installer")" "$(win_path "$out/screens")" Yes
+set -e
+for picture in "$out"/screens/*.bmp; do
+    [ -f "$picture" ] || continue
+    convert "$picture" "${picture%.bmp}.png" && rm "$picture"
+    echo "screen: ${picture%.bmp}.png"
+done
+[ -f "$out/screens/1-ready.png" ] && [ -f "$out/screens/4-control-panel.png" ]

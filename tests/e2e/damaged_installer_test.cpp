@@ -1,6 +1,6 @@
 // A built installer damaged after the tool wrote it, started quietly: the package check finds
 // it before anything is extracted, the file's box and the start-up's closing message appear
-// even in quiet mode, and the run ends leaving no work folder.
+// even in quiet mode, and the run ends with the failure's code, leaving no work folder.
 #include <shlobj.h>
 #include <windows.h>
 
@@ -102,9 +102,11 @@ TEST(DamagedInstaller, QuietStartShowsBothErrorsExtractsNothingAndEndsCleanly) {
               "Installer file is corrupted. Norvale Error: -550. ");
     robot::pressButton(closing, IDABORT);
 
-    EXPECT_EQ(launcher.waitForExit(60000), 0u);
-    // The header was never accepted: no notice, and the run ends as every failed start-up does.
-    EXPECT_EQ(e2e::readLines(record), std::vector<std::string>{"exit 0"});
+    // A quiet run reports its failure through the exit code as well, also when it fails before
+    // the command line has been read: "/q" counts from the start.
+    EXPECT_EQ(launcher.waitForExit(60000), static_cast<DWORD>(-550));
+    // The header was never accepted: no notice and no close message.
+    EXPECT_EQ(e2e::readLines(record), std::vector<std::string>{"exit -550"});
     EXPECT_EQ(GetFileAttributesA(workDir.c_str()), INVALID_FILE_ATTRIBUTES) << workDir;
     EXPECT_EQ(workFolders(), foldersBefore);
     DeleteFileA(record.c_str());

@@ -1,5 +1,5 @@
-// The stub with a package, started quietly: it reads its header, tells the launcher, and ends
-// without showing a window or a box, removing its work folder.
+// The stub with a complete package, started quietly: it reads its header, tells the launcher,
+// installs without showing a window or a box, and ends removing its work folder.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/installer_session.h"
 #include "tests/e2e/launcher_record.h"
+#include "tests/e2e/test_installer.h"
 #include "tests/fixtures/ui_robot.h"
 #include "tool/package_builder.h"
 
@@ -23,7 +25,8 @@ std::vector<std::uint8_t> fileBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Packs the stub with the implode library, the one slot every start-up extracts.
+// Packs the stub with the implode library alone: enough for a start-up that fails right after
+// the header.
 std::string writeInstaller(std::uint8_t installMode, std::uint8_t offerControlPanel,
                            const std::string& saverName = "Quiet Sea") {
     Manifest manifest;
@@ -33,7 +36,7 @@ std::string writeInstaller(std::uint8_t installMode, std::uint8_t offerControlPa
     manifest.slots[kSlotImplodeLibrary] =
         SlotInput{"impborl.dat", 4, fileBytes(NRV_IMPBORL_DLL), {}};
     BuildOptions options;
-    options.checkPackage = false;  // slots a quiet start-up does not reach stay empty
+    options.checkPackage = false;  // slots a failed start-up does not reach stay empty
     std::vector<std::uint8_t> installer;
     std::string error;
     EXPECT_TRUE(buildInstaller(manifest, fileBytes(NRV_INSTALLER_STUB), installer, error, options))
@@ -45,61 +48,63 @@ std::string writeInstaller(std::uint8_t installMode, std::uint8_t offerControlPa
     return path;
 }
 
-std::vector<std::string> launchAndRecord(const std::string& installer,
-                                         const std::vector<std::string>& arguments) {
-    const std::string record = tempFolder() + "quiet launcher record.txt";
-    DeleteFileA(record.c_str());
-    std::string command = robot::quoted(robot::windowsPathOf(NRV_LAUNCHER_FIXTURE)) + ' ' +
-                          robot::quoted(record) + ' ' + robot::quoted(installer);
-    for (const std::string& argument : arguments) command += ' ' + argument;
-    robot::Process launcher;
-    EXPECT_TRUE(launcher.start(command));
-    // No box may appear: a quiet start-up that succeeds asks nothing.
-    EXPECT_EQ(launcher.waitForExit(60000), 0u);
-    std::vector<std::string> lines = e2e::readLines(record);
-    for (std::string& line : lines) line = e2e::withoutSender(line);
-    DeleteFileA(record.c_str());
-    return lines;
-}
-
-TEST(QuietStartup, EveryQuietSwitchIsReportedAndTheRunEndsCleanly) {
+// A quiet start-up installs: complete packages, and a Flash Player in the prefix, or the
+// start-up would end with -402 before it.
+TEST(QuietStartup, EveryQuietSwitchIsReportedTheSaverIsInstalledAndTheRunEndsCleanly) {
     struct Case {
         const char* what;
         std::uint8_t installMode;
-        std::uint8_t offerControlPanel;
+        bool offerControlPanel;
         std::vector<std::string> arguments;
-        std::vector<std::string> expected;
+        std::vector<const char*> notices;  // between the header's and the activation notice
+        bool panelNotice;
     };
-    const std::string readHeader = noticeLine("read installer heard file");
-    const std::string quiet = noticeLine("quiet installer");
-    const std::string openPanel = noticeLine("openScreenSaverControlPanel");
-    const std::string closed = "close msg=1281 wParam=0 lParam=0";
     const Case cases[] = {
         {"/q twice, in both cases",
          1,
-         0,
+         false,
          {"/q", "/Q"},
-         {readHeader, quiet, quiet, closed, "exit 0"}},
-        {"quiet from the header", 4, 0, {}, {readHeader, closed, "exit 0"}},
-        {"a longer switch is not /q", 4, 0, {"/quiet"}, {readHeader, closed, "exit 0"}},
+         {"quiet installer", "quiet installer"},
+         false},
+        {"quiet from the header", 4, false, {}, {}, false},
+        {"a longer switch is not /q", 4, false, {"/quiet"}, {}, false},
         // The control panel is the launcher's to open only when the package itself asked for
         // quiet mode; "/q" means the launcher decides on its own.
-        {"quiet from the header, panel offered",
-         4,
-         1,
-         {},
-         {readHeader, openPanel, closed, "exit 0"}},
-        {"/q with the panel offered", 1, 1, {"/q"}, {readHeader, quiet, closed, "exit 0"}},
+        {"quiet from the header, panel offered", 4, true, {}, {}, true},
+        {"/q with the panel offered", 1, true, {"/q"}, {"quiet installer"}, false},
         {"/q and quiet from the header, panel offered",
          4,
-         1,
+         true,
          {"/q"},
-         {readHeader, quiet, closed, "exit 0"}},
+         {"quiet installer"},
+         false},
     };
+    e2e::RegisteredFlashPlayer player;
+    ASSERT_TRUE(player.ok());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string installer = writeInstaller(c.installMode, c.offerControlPanel);
-        EXPECT_EQ(launchAndRecord(installer, c.arguments), c.expected);
+        e2e::InstallerRecipe recipe;
+        recipe.saverName = "Quiet Sea";
+        recipe.installMode = c.installMode;
+        recipe.offerControlPanel = c.offerControlPanel;
+        const std::string engine = e2e::engineNameOf(recipe);
+        e2e::removeInstalledSaver(recipe.saverName, engine);
+        const std::string installer = e2e::writeInstaller(recipe, "quiet sea setup.exe");
+
+        e2e::InstallerSession session;
+        ASSERT_TRUE(session.start(installer, c.arguments));
+        EXPECT_EQ(session.finish(), 0u);
+        // No box: a quiet start-up that succeeds asks nothing.
+        EXPECT_TRUE(session.boxes().empty()) << session.boxes().front().text;
+        std::vector<std::string> expected = {noticeLine("read installer heard file")};
+        for (const char* notice : c.notices) expected.push_back(noticeLine(notice));
+        expected.push_back(noticeLine("makeActiveSaver-" + engine + std::string(1, '\0')));
+        if (c.panelNotice) expected.push_back(noticeLine("openScreenSaverControlPanel"));
+        expected.push_back("close msg=1281 wParam=0 lParam=0");
+        expected.push_back("exit 0");
+        EXPECT_EQ(session.record(), expected);
+        EXPECT_TRUE(e2e::exists(e2e::systemFolder() + engine));
+        e2e::removeInstalledSaver(recipe.saverName, engine);
         DeleteFileA(installer.c_str());
     }
 }

@@ -102,10 +102,8 @@ Manifest manifestOf(const InstallerRecipe& recipe) {
                 SlotInput{previewNameOf(recipe), kKindWorkDir, readBytes(asset("preview.bmp")), {}};
             break;
         case PreviewFile::Jpeg:
-            m.slots[kSlotPreview] = SlotInput{previewNameOf(recipe),
-                                              kKindWorkDir,
-                                              readBytes(asset("preview.jpg")),
-                                              kStored};
+            m.slots[kSlotPreview] = SlotInput{previewNameOf(recipe), kKindWorkDir,
+                                              readBytes(asset("preview.jpg")), kStored};
             break;
         case PreviewFile::Empty:
             // An empty file is always imploded: a stored entry of 0 bytes cannot be extracted.
@@ -135,8 +133,8 @@ Manifest manifestOf(const InstallerRecipe& recipe) {
     // Every install-time slot must be filled, or the install fails with -531.
     m.slots[kSlotExtra9] = SlotInput{
         kCreditsFileName, kKindSaverData, textBytes("Photographs: the reef team.\r\n"), {}};
-    m.slots[kSlotExtra10] = SlotInput{
-        kLogoFileName, kKindSaverData, readBytes(asset("preview.jpg")), kStored};
+    m.slots[kSlotExtra10] =
+        SlotInput{kLogoFileName, kKindSaverData, readBytes(asset("preview.jpg")), kStored};
     return m;
 }
 

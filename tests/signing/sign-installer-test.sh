@@ -3,11 +3,15 @@
 # tool's own verification, `saverpack verify`, and a quiet start of the signed stub under Wine.
 # Then two changes after signing, each caught by the package check, the signature, or both.
 #
-#   sign-installer-test.sh SAVERPACK_EXE INSTALLER_STUB_EXE IMPBORL_DLL LAUNCHER_FIXTURE_EXE
+#   sign-installer-test.sh SAVERPACK_EXE INSTALLER_STUB_EXE IMPBORL_DLL LAUNCHER_FIXTURE_EXE \
+#                          FAKE_FLASH_CONTROL_DLL
+#
+# Every start-up probes the Flash Player, so the prefix gets the substitute control for the
+# quiet starts (registered like the real one; its version resource says 10.0.12.36).
 #
 # Runs under the Wine prefix and display that the test command sets up (WINEPREFIX, DISPLAY).
 set -u
-saverpack=$1 stub=$2 impborl=$3 launcher=$4
+saverpack=$1 stub=$2 impborl=$3 launcher=$4 flash_control=${5:-}
 
 failures=0
 pass() { echo "ok: $1"; }
@@ -20,14 +24,26 @@ expect() {  # expect DESCRIPTION COMMAND...: the command must succeed
 for tool in openssl osslsigncode wine; do
     command -v "$tool" >/dev/null || { fail "$tool is not installed (scripts/install-deps.sh)"; exit 1; }
 done
-for file in "$saverpack" "$stub" "$impborl" "$launcher"; do
+for file in "$saverpack" "$stub" "$impborl" "$launcher" "$flash_control"; do
     [ -f "$file" ] || { fail "missing artefact $file"; exit 1; }
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/nrv-signing.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
 win() { echo "Z:${1//\//\\}"; }  # a Linux path as Wine's drive Z: names it
+flash_key='HKCR\CLSID\{D27CDB6E-AE6D-11cf-96B8-444553540000}'
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Signed Sea'
+cleanup() {
+    wine reg delete "$flash_key" /f >/dev/null 2>&1
+    wine reg delete "$uninstall_key" /f >/dev/null 2>&1
+    wine cmd /c 'del /q "C:\windows\system32\engine.scr" & rd /s /q "C:\ProgramData\Norvale\Signed Sea"' \
+        >/dev/null 2>&1
+    rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work" || exit 1
+wine reg add "$flash_key\InprocServer32" /ve /d "$(win "$flash_control")" /f >/dev/null 2>&1 &&
+    wine reg add "$flash_key\InprocServer32" /v ThreadingModel /d Apartment /f >/dev/null 2>&1
+expect "the substitute Flash control is registered in the prefix" test $? -eq 0
 
 # A throwaway certificate, valid for two days.
 openssl req -x509 -newkey rsa:2048 -nodes -subj "/CN=Test" -days 2 \
@@ -87,8 +103,12 @@ expect "verify: the bytes after the package are the certificate table and nothin
     grep -q '^signature: certificate table at [0-9]* ([0-9]* bytes), the only bytes after the package$' verify-signed.txt
 
 # A quiet start through the launcher fixture: the stub reads its header, which it only does after
-# the package check passed, and ends with exit code 0.
-header_notice="copydata dwData=0 cbData=26 bytes=$(printf 'read installer heard file\0' | od -An -v -tx1 | tr -d ' \n')"
+# the package check passed, installs the saver and ends with exit code 0.
+hex() { printf "$1" | od -An -v -tx1 | tr -d ' \n'; }
+header_notice="copydata dwData=0 cbData=26 bytes=$(hex 'read installer heard file\0')"
+quiet_notice="copydata dwData=0 cbData=16 bytes=$(hex 'quiet installer\0')"
+# "makeActiveSaver-" + "engine.scr" + NUL, and the terminating NUL: 16 + 10 + 2 bytes.
+active_notice="copydata dwData=0 cbData=28 bytes=$(hex 'makeActiveSaver-engine.scr\0\0')"
 quiet_start() {  # quiet_start INSTALLER RECORD: the launcher's exit code; the record in RECORD
     wine "$launcher" "$(win "$work/$2")" "$(win "$work/$1")" /q >/dev/null 2>&1
     local rc=$?
@@ -97,8 +117,11 @@ quiet_start() {  # quiet_start INSTALLER RECORD: the launcher's exit code; the r
 }
 quiet_start signed.exe record-signed.txt
 expect "the signed installer starts quietly under Wine with exit code 0" test $? -eq 0
-expect "it passed the package check and read its header" grep -qxF "$header_notice" record-signed.txt.lines
-expect "the launcher saw exit 0" grep -qx "exit 0" record-signed.txt.lines
+printf '%s\n' "$header_notice" "$quiet_notice" "$active_notice" "close msg=1281 wParam=0 lParam=0" \
+    "exit 0" >expected-signed.lines
+expect "it passed the package check, read its header, installed and closed" \
+    cmp -s expected-signed.lines record-signed.txt.lines
+expect "the engine is in the system folder" test -f "$WINEPREFIX/drive_c/windows/system32/engine.scr"
 
 # Change 1: one byte appended after signing. The package check does not cover bytes after the
 # package, so the stub still starts; the signature and saverpack verify catch it.

@@ -1,0 +1,242 @@
+// The Flash Player steps of the start-up end to end, with the substitute control and the
+// substitute player installer: a preview movie the player cannot play (install without the
+// form), no player at all, a carried installer that does not register the control, Windows NT
+// 4.0 (Wine reports it for one program), and a silent update that lets the form come up.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/installer_session.h"
+#include "tests/e2e/launcher_record.h"
+#include "tests/e2e/test_installer.h"
+#include "tests/fixtures/ui_robot.h"
+#include "tests/flash/fake_flash_registration.h"
+
+namespace {
+
+using e2e::InstallerRecipe;
+using e2e::InstallerSession;
+using e2e::noticeLine;
+
+constexpr char kKnownInstallerName[] = "install_flash_player_10_active_x.exe";
+const std::string kClosed = "close msg=1281 wParam=0 lParam=0";
+
+class Cleanup {
+  public:
+    explicit Cleanup(const InstallerRecipe& recipe)
+        : name_(recipe.saverName), engine_(e2e::engineNameOf(recipe)) {
+        e2e::removeInstalledSaver(name_, engine_);
+        unregisterFakeFlashControl();
+    }
+    ~Cleanup() {
+        e2e::removeInstalledSaver(name_, engine_);
+        unregisterFakeFlashControl();
+        // The visible run of the substitute installer waits for its window to be closed.
+        while (HWND window = FindWindowA(nullptr, "Substitute Flash Player Installer")) {
+            PostMessageA(window, WM_CLOSE, 0, 0);
+            robot::waitForWindowGone(window, 5000);
+        }
+    }
+
+  private:
+    std::string name_;
+    std::string engine_;
+};
+
+InstallerRecipe carryingTheSubstituteInstaller() {
+    InstallerRecipe recipe;
+    recipe.flashInstallerName = kKnownInstallerName;
+    recipe.flashInstallerBytes = e2e::readBytes(NRV_FAKE_FLASH_INSTALLER);
+    return recipe;
+}
+
+// The text the window system keeps for a window, read without sending it a message.
+std::string keptText(HWND window) {
+    wchar_t buffer[256] = {};
+    const int length = InternalGetWindowText(window, buffer, 256);
+    return std::string(buffer, buffer + length);
+}
+
+bool formEverVisible() {
+    robot::WindowQuery query;
+    query.className = "TInstallerForm";
+    return robot::findWindow(query) != nullptr;
+}
+
+// A movie newer than the installed player cannot be played: the saver is installed at once,
+// the preparation window showing the progress, and the form never appears.
+TEST(FlashStartup, AMovieThePlayerCannotPlayInstallsWithoutTheForm) {
+    InstallerRecipe recipe;
+    recipe.installMode = kInstallModeFlash;
+    recipe.preview = e2e::PreviewFile::Movie;
+    recipe.movie = e2e::smallMovie(11);  // the substitute player is version 10: -410
+    Cleanup cleanup(recipe);
+    e2e::RegisteredFlashPlayer player;
+    ASSERT_TRUE(player.ok());
+    const std::string installer = e2e::writeInstaller(recipe, "newer movie setup.exe");
+
+    InstallerSession session;
+    session.confirmAnswer = IDNO;
+    ASSERT_TRUE(session.start(installer));
+    // Watch the preparation window until the control-panel question comes.
+    std::vector<std::string> texts;
+    std::string caption;
+    bool formSeen = false;
+    const DWORD start = GetTickCount();
+    HWND question = nullptr;
+    while (!question && GetTickCount() - start < 60000) {
+        robot::WindowQuery query;
+        query.className = "TpreparingInstallWnd";
+        if (HWND preparing = robot::findWindow(query)) {
+            // The text the window system keeps for the label, read without a message: the
+            // installer is busy installing and answers messages only between its steps.
+            const std::string text = keptText(robot::findChild(preparing, "Static"));
+            if (!text.empty() && (texts.empty() || texts.back() != text)) texts.push_back(text);
+            caption = keptText(preparing);
+        }
+        formSeen = formSeen || formEverVisible();
+        question = robot::waitForMessageBox("Confirm", 0, nullptr, 1);
+    }
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(caption, "Install Screen Saver: Coral Reef");
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "Installation Successful.");
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Installing Screen Saver..."), texts.end())
+        << "seen: " << ::testing::PrintToString(texts);
+    EXPECT_EQ(session.finish(), 0u);
+    EXPECT_FALSE(formSeen);
+    // The question is the only box: no licence was put up for acceptance.
+    ASSERT_EQ(session.boxes().size(), 1u);
+    EXPECT_EQ(session.boxes()[0].caption, "Confirm");
+    const std::string dataDir = e2e::vendorDataFolder() + recipe.saverName + "\\";
+    EXPECT_TRUE(e2e::exists(dataDir + "saver.dat"));
+    EXPECT_EQ(session.record(),
+              (std::vector<std::string>{
+                  noticeLine("read installer heard file"),
+                  noticeLine("makeActiveSaver-" + e2e::engineNameOf(recipe) + std::string(1, '\0')),
+                  kClosed, "exit 0"}));
+    DeleteFileA(installer.c_str());
+}
+
+TEST(FlashStartup, NoPlayerAndNoneCarried) {
+    InstallerRecipe recipe;
+    Cleanup cleanup(recipe);
+    const std::string installer = e2e::writeInstaller(recipe, "no player setup.exe");
+    InstallerSession session;
+    ASSERT_TRUE(session.start(installer));
+    EXPECT_EQ(session.finish(), 0u);
+    ASSERT_EQ(session.boxes().size(), 1u);
+    EXPECT_EQ(session.boxes()[0].caption, "Information");
+    EXPECT_EQ(session.boxes()[0].buttons, std::vector<std::string>{"OK"});
+    EXPECT_TRUE(std::regex_match(
+        session.boxes()[0].text,
+        std::regex("This screen saver requires the latest Adobe Flash Player for Internet "
+                   "Explorer\\.\r\n\r\nPlease download the free player from http\\S+ and retry "
+                   "this installation\\.")))
+        << session.boxes()[0].text;
+    EXPECT_EQ(session.record(), (std::vector<std::string>{noticeLine("read installer heard file"),
+                                                          kClosed, "exit 0"}));
+    EXPECT_FALSE(formEverVisible());
+    DeleteFileA(installer.c_str());
+}
+
+// The carried installer runs silently but registers nothing: it is started again, visibly, the
+// form is moved out of sight, and the start-up reports -416.
+TEST(FlashStartup, ACarriedInstallerThatRegistersNothing) {
+    InstallerRecipe recipe = carryingTheSubstituteInstaller();
+    Cleanup cleanup(recipe);
+    const std::string log = e2e::tempFolder() + "substitute installer log.txt";
+    DeleteFileA(log.c_str());
+    e2e::ScopedEnvironment logEnv("NRV_FAKE_INSTALLER_LOG", log);
+    e2e::ScopedEnvironment registers("NRV_FAKE_INSTALLER_REGISTERS", "0");
+    const std::string installer = e2e::writeInstaller(recipe, "failing player setup.exe");
+
+    InstallerSession session;
+    ASSERT_TRUE(session.start(installer));
+    HWND box = robot::waitForMessageBox("Error", 0, nullptr, 60000);
+    ASSERT_NE(box, nullptr);
+    HWND form = FindWindowA("TInstallerForm", nullptr);
+    ASSERT_NE(form, nullptr);
+    const RECT where = robot::windowRect(form);
+    EXPECT_EQ(where.left, -3000);
+    EXPECT_EQ(where.top, -3000);
+    EXPECT_EQ(session.finish(), 0u);
+    ASSERT_EQ(session.boxes().size(), 1u);
+    EXPECT_EQ(session.boxes()[0].buttons, std::vector<std::string>{"OK"});
+    EXPECT_TRUE(std::regex_match(
+        session.boxes()[0].text,
+        std::regex("Adobe Flash Player Installation Failed\\.\r\n\r\nThis screen saver requires "
+                   "the Adobe Flash Player\\. Please download and install the latest Adobe Flash "
+                   "Player for Internet Explorer from http\\S+ then retry this installation\\.")))
+        << session.boxes()[0].text;
+    // Silently with "/s" and hidden, then once more without arguments, shown normally. (Its
+    // window does not outlive the test's launcher, whose job object ends the processes it
+    // started.)
+    EXPECT_EQ(e2e::readLogLines(log), (std::vector<std::string>{"args=/s show=0", "args= show=1"}));
+    EXPECT_EQ(session.record(), (std::vector<std::string>{noticeLine("read installer heard file"),
+                                                          kClosed, "exit 0"}));
+    DeleteFileA(log.c_str());
+    DeleteFileA(installer.c_str());
+}
+
+// Wine reports Windows NT 4.0 to a program named in AppDefaults; the carried installer of row 1
+// needs major version 9, which NT 4.0 cannot run.
+TEST(FlashStartup, WindowsNt4RefusesTheCarriedInstaller) {
+    InstallerRecipe recipe = carryingTheSubstituteInstaller();
+    recipe.flashAXInstallerVersion = 1;
+    Cleanup cleanup(recipe);
+    e2e::RegisteredFlashPlayer player;
+    const std::string exeName = "nt4 reef setup.exe";
+    const std::string key = std::string("Software\\Wine\\AppDefaults\\") + exeName;
+    HKEY appKey = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &appKey, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(appKey, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>("nt40"), 5);
+    RegCloseKey(appKey);
+    const std::string installer = e2e::writeInstaller(recipe, exeName);
+
+    InstallerSession session;
+    ASSERT_TRUE(session.start(installer));
+    EXPECT_EQ(session.finish(), 0u);
+    RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
+    ASSERT_EQ(session.boxes().size(), 1u);
+    EXPECT_EQ(session.boxes()[0].caption, "Error");
+    EXPECT_EQ(session.boxes()[0].text, "This screen saver is not compatible with Windows NT.");
+    EXPECT_EQ(session.boxes()[0].buttons, std::vector<std::string>{"&Abort"});
+    DeleteFileA(installer.c_str());
+}
+
+// No player; the carried installer registers the control silently and the control answers:
+// the start-up goes on to the form.
+TEST(FlashStartup, ASilentUpdateThenTheForm) {
+    InstallerRecipe recipe = carryingTheSubstituteInstaller();
+    Cleanup cleanup(recipe);
+    const std::string log = e2e::tempFolder() + "substitute installer log 2.txt";
+    DeleteFileA(log.c_str());
+    e2e::ScopedEnvironment logEnv("NRV_FAKE_INSTALLER_LOG", log);
+    e2e::ScopedEnvironment dll("NRV_FAKE_FLASH_DLL", e2e::fakeFlashControlPath());
+    e2e::ScopedEnvironment version("NRV_FAKE_FLASH_VERSION", "WIN 10,0,12,36");
+    const std::string installer = e2e::writeInstaller(recipe, "updating setup.exe");
+
+    InstallerSession session;
+    ASSERT_TRUE(session.start(installer));
+    HWND form = session.waitForForm(60000);
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(session.boxes().empty());
+    EXPECT_EQ(robot::windowText(form), "Install Screen Saver: Coral Reef");
+    EXPECT_EQ(e2e::readLogLines(log), std::vector<std::string>{"args=/s show=0"});
+    HWND cancel = robot::findChild(form, "Button", "Cancel");
+    ASSERT_NE(cancel, nullptr);
+    robot::clickButton(cancel, true);
+    EXPECT_EQ(session.finish(), 0u);
+    DeleteFileA(log.c_str());
+    DeleteFileA(installer.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// One run of a built installer under the launcher fixture, as the end-to-end tests drive it:
+// every message box it shows is read and answered (and kept), the form is waited for, and the
+// launcher's record of notices, close message and exit code is read at the end. Also the
+// places a run leaves things in the test prefix, and the substitute Flash Player.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/fixtures/ui_robot.h"
+
+namespace e2e {
+
+struct SeenBox {
+    std::string caption;
+    std::string text;
+    std::vector<std::string> buttons;  // captions, in the box's order
+};
+
+class InstallerSession {
+  public:
+    // What a confirmation box ("Confirm") is answered with; every other box gets its first
+    // button (Abort or OK).
+    int confirmAnswer = IDYES;
+
+    // Starts the launcher fixture, which starts the installer with "/l=" and arguments.
+    bool start(const std::string& installer, const std::vector<std::string>& arguments = {});
+
+    // Answers boxes until the installer form is on screen; nullptr when the run ended first
+    // (or after the timeout).
+    HWND waitForForm(DWORD timeoutMs = 60000);
+    // Answers boxes until the run ends; the launcher's exit code (the installer's), or nothing
+    // after the timeout.
+    std::optional<DWORD> finish(DWORD timeoutMs = 90000);
+    // The boxes seen so far, in order.
+    const std::vector<SeenBox>& boxes() const { return boxes_; }
+    // The launcher's record (after finish): notices without their sender, close, exit.
+    std::vector<std::string> record() const;
+    // The notice lines' sender field, for the notices that carry one.
+    std::vector<std::string> senders() const;
+    // Answers one box if one is up; true when it did.
+    bool answerOneBox();
+
+    ~InstallerSession();
+
+  private:
+    robot::Process launcher_;
+    std::string recordPath_;
+    std::vector<SeenBox> boxes_;
+    HWND lastBox_ = nullptr;
+    bool ended_ = false;
+};
+
+// The exit code of a negative result code as a launching process reads it.
+inline DWORD exitCodeOf(long code) {
+    return static_cast<DWORD>(code);
+}
+
+std::string localAppData();
+// The run folders "NRX<n>" under local app data\Norvale.
+std::set<std::string> workFolders();
+std::string systemFolder();      // with the trailing backslash
+std::string vendorDataFolder();  // common app data\Norvale\ .
+bool exists(const std::string& path);
+// An uninstall entry's string value under HKLM, or "<none>".
+std::string uninstallValue(const std::string& saverName, const char* value);
+// Deletes a folder with everything in it (the folder without its trailing backslash).
+void deleteTree(const std::string& folder);
+// Removes what an install of saverName left: engine, data folder, uninstall entry.
+void removeInstalledSaver(const std::string& saverName, const std::string& engineName);
+
+// The substitute Flash control registered for as long as the object lives (with the version
+// resource 10.0.12.36, so the file probe finds version 10 without creating a control).
+class RegisteredFlashPlayer {
+  public:
+    RegisteredFlashPlayer();
+    ~RegisteredFlashPlayer();
+    bool ok() const { return ok_; }
+
+  private:
+    bool ok_ = false;
+};
+
+// An environment variable set for the programs this test starts, restored at the end.
+class ScopedEnvironment {
+  public:
+    ScopedEnvironment(const char* name, const std::string& value);
+    ~ScopedEnvironment();
+
+  private:
+    std::string name_;
+    std::optional<std::string> previous_;
+};
+
+// A small uncompressed movie of this SWF version.
+std::vector<std::uint8_t> smallMovie(std::uint8_t swfVersion);
+// The windows paths of the substitute Flash programs.
+std::string fakeFlashControlPath();
+std::string fakeFlashInstallerPath();
+std::vector<std::string> readLogLines(const std::string& path);
+
+}  // namespace e2e
