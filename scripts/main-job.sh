@@ -80,7 +80,7 @@ list_files() {  # list_files FOLDER [NAME]: each file below FOLDER with its size
     (cd "$1" && find . ${2:+-name "$2"} -type f -printf '%10s  %P\n' | sort -k2)
 }
 echo "engine, in the system folder C:\\windows\\system32:"
-list_files "$drive_c/windows/system32" sample.scr
+list_files "$drive_c/windows/system32" "$saver.scr"
 echo "saver data folder C:\\ProgramData\\Norvale\\$saver:"
 list_files "$drive_c/ProgramData/Norvale/$saver"
 echo "uninstall entry HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$saver:"
