@@ -9,6 +9,7 @@
 // psapi.h needs the types of windows.h first.
 #include <psapi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -126,14 +127,18 @@ Run runQuietly(const std::string& installer) {
         std::fprintf(stderr, "cannot start %s\n", installer.c_str());
         std::exit(1);
     }
-    WaitForSingleObject(process.hProcess, INFINITE);
+    // Wine gives no memory counters once a process has ended, so they are read while it runs;
+    // the peak it reports then covers everything up to that moment.
+    while (WaitForSingleObject(process.hProcess, 5) == WAIT_TIMEOUT) {
+        PROCESS_MEMORY_COUNTERS counters = {};
+        counters.cb = sizeof counters;
+        if (GetProcessMemoryInfo(process.hProcess, &counters, sizeof counters)) {
+            run.peakWorkingSet = std::max(
+                run.peakWorkingSet, std::max(counters.PeakWorkingSetSize, counters.WorkingSetSize));
+        }
+    }
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     GetExitCodeProcess(process.hProcess, &run.exitCode);
-    PROCESS_MEMORY_COUNTERS counters = {};
-    counters.cb = sizeof counters;
-    if (GetProcessMemoryInfo(process.hProcess, &counters, sizeof counters)) {
-        run.peakWorkingSet = counters.PeakWorkingSetSize;
-    }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return run;
