@@ -37,6 +37,12 @@ function(nrv_stub_code)
       # where Windows' own exception handling does not use them. x86_64 Windows needs its
       # unwind data for every function, so that build keeps it.
       target_compile_options(${target} PRIVATE -fno-asynchronous-unwind-tables -fno-unwind-tables)
+      # Smaller code for the same behaviour: no frame pointer (i686 mingw keeps one by default),
+      # the 4-byte stack alignment the Windows x86 ABI guarantees instead of 16 (the stub has no
+      # SSE code that needs more), and in the size build -Oz and switches as compare chains,
+      # since every jump table entry also costs a base relocation.
+      target_compile_options(${target} PRIVATE -fomit-frame-pointer -mpreferred-stack-boundary=2
+                             $<$<CONFIG:MinSizeRel>:-Oz -fno-jump-tables>)
     endif()
     # Link-time optimisation in the size build only (about a sixth of the stub): inlining and
     # dropping across the libraries. The test builds keep plain links, which are much faster.
