@@ -15,6 +15,11 @@ if(NRV_WINDOWS)
     # that take their size in the file (the 12 KB explode work area), not in .bss.
     add_compile_options(-ffunction-sections)
     add_link_options(-Wl,--gc-sections -s)
+    # The stub's link-time optimisation in one partition. With the default partitioning, i686
+    # gcc 12 stops with an internal compiler error (in binds_to_current_def_p, during the alias
+    # pass) on functions that call a symbol the partitioner placed in another partition; one
+    # partition has no such references, and the stub is small enough to optimise as one unit.
+    add_link_options(-flto-partition=one)
   endif()
 endif()
 
@@ -32,10 +37,16 @@ function(nrv_stub_code)
       # where Windows' own exception handling does not use them. x86_64 Windows needs its
       # unwind data for every function, so that build keeps it.
       target_compile_options(${target} PRIVATE -fno-asynchronous-unwind-tables -fno-unwind-tables)
+      # Smaller code for the same behaviour: no frame pointer (i686 mingw keeps one by default),
+      # the 4-byte stack alignment the Windows x86 ABI guarantees instead of 16 (the stub has no
+      # SSE code that needs more), and in the size build -Oz and switches as compare chains,
+      # since every jump table entry also costs a base relocation.
+      target_compile_options(${target} PRIVATE -fomit-frame-pointer -mpreferred-stack-boundary=2
+                             $<$<CONFIG:MinSizeRel>:-Oz -fno-jump-tables>)
     endif()
     # Link-time optimisation in the size build only (about a sixth of the stub): inlining and
     # dropping across the libraries. The test builds keep plain links, which are much faster.
-    set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION_MINSIZEREL FALSE)
+    set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION_MINSIZEREL TRUE)
   endforeach()
 endfunction()
 

@@ -12,6 +12,13 @@
 class FormFeedback;
 struct SaverDataReader;  // package/saver_files.h
 
+// Deletes the reader where its type is complete (package/saver_files.cpp), so that RunState can
+// hold it while only declaring it. A unique_ptr, not a shared_ptr: the run is its one owner, and
+// libstdc++'s shared_ptr support object brings the whole exception runtime into the stub.
+struct SaverDataReaderDeleter {
+    void operator()(SaverDataReader* reader) const noexcept;
+};
+
 struct RunState {
     InstallerFolders folders;
     int osCode = -1;  // GetOperatingSystem; 7: a 32-bit process on 64-bit Windows
@@ -31,7 +38,7 @@ struct RunState {
 
     // The saver data file's reader. Made by writeSaverFiles on first use; its file is open
     // only while writeSaverFiles runs.
-    std::shared_ptr<SaverDataReader> saverDataReader;
+    std::unique_ptr<SaverDataReader, SaverDataReaderDeleter> saverDataReader;
 
     // Read from the saver data file by the install sequence and written out as "saver.dat".
     SaverDataRecord saverDataRecord;

@@ -194,8 +194,12 @@ ResultCode closeSaverDataFile(SaverDataReader& reader, const std::string& path) 
     return result;
 }
 
+void SaverDataReaderDeleter::operator()(SaverDataReader* reader) const noexcept {
+    delete reader;
+}
+
 ResultCode writeSaverFiles(RunState& run) {
-    if (!run.saverDataReader) run.saverDataReader = std::make_shared<SaverDataReader>();
+    if (!run.saverDataReader) run.saverDataReader.reset(new SaverDataReader);
     return writeSaverFiles(run, *run.saverDataReader);
 }
 

@@ -38,10 +38,11 @@ if [ "$processor" = i686 ]; then
     windows95_kernel32=" CloseHandle CopyFileA CreateDirectoryA CreateFileA CreateSemaphoreW
         DeleteCriticalSection DeleteFileA EnterCriticalSection FindClose FindFirstFileA
         FindNextFileA FormatMessageA FreeLibrary GetCommandLineA GetCurrentProcess
-        GetCurrentProcessId GetCurrentThreadId GetEnvironmentVariableA GetShortPathNameA lstrcmpiA GetFileAttributesA GetFileSize GetLastError
-        GetModuleFileNameA GetModuleHandleA GetModuleHandleW GetProcAddress GetStartupInfoA
-        GetSystemDirectoryA GetTickCount GetVersionExA InitializeCriticalSection IsDBCSLeadByteEx
-        LeaveCriticalSection LoadLibraryA LoadLibraryW MultiByteToWideChar ReadFile
+        GetCurrentProcessId GetCurrentThreadId GetEnvironmentVariableA GetFileAttributesA
+        GetFileSize GetLastError GetModuleFileNameA GetModuleHandleA GetModuleHandleW
+        GetProcAddress GetShortPathNameA GetStartupInfoA GetSystemDirectoryA GetTickCount
+        GetVersionExA InitializeCriticalSection IsDBCSLeadByteEx LeaveCriticalSection
+        LoadLibraryA LoadLibraryW lstrcmpiA MultiByteToWideChar ReadFile
         ReleaseSemaphore RemoveDirectoryA SetErrorMode SetFileAttributesA SetFilePointer
         SetLastError SetUnhandledExceptionFilter Sleep TlsAlloc TlsFree TlsGetValue TlsSetValue
         VirtualProtect VirtualQuery WaitForSingleObject WideCharToMultiByte WriteFile "
