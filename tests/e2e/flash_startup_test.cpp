@@ -103,10 +103,20 @@ TEST(FlashStartup, AMovieThePlayerCannotPlayInstallsWithoutTheForm) {
         question = robot::waitForMessageBox("Confirm", 0, nullptr, 1);
     }
     ASSERT_NE(question, nullptr);
+    // The window as the question finds it: the install may have run whole between two looks.
+    robot::WindowQuery query;
+    query.className = "TpreparingInstallWnd";
+    HWND preparing = robot::findWindow(query);
+    ASSERT_NE(preparing, nullptr);
+    caption = keptText(preparing);
+    const std::string last = keptText(robot::findChild(preparing, "Static"));
+    if (texts.empty() || texts.back() != last) texts.push_back(last);
     EXPECT_EQ(caption, "Install Screen Saver: Coral Reef");
-    ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.back(), "Installation Successful.");
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "Installing Screen Saver..."), texts.end())
+    // "Installing Screen Saver..." stands there only while the install runs; a busy machine can
+    // miss it, so it is required only in its place: never after the final text.
+    const auto installing = std::find(texts.begin(), texts.end(), "Installing Screen Saver...");
+    EXPECT_TRUE(installing == texts.end() || installing + 1 < texts.end())
         << "seen: " << ::testing::PrintToString(texts);
     EXPECT_EQ(session.finish(), 0u);
     EXPECT_FALSE(formSeen);

@@ -27,6 +27,10 @@ TEST(SpecialFolders, ComeWithoutBackslashAndExist) {
 }
 
 TEST(ResolveInstallerFolders, GivesEveryFolderAndAFreshWorkFolder) {
+    // Installs run before in the same prefix may have made the vendor folder already; only
+    // one that was not there must stay absent.
+    const std::string vendor = getSpecialFolderPath(kCsidlCommonAppData) + "\\Norvale\\";
+    const bool vendorExisted = folderExists(vendor);
     InstallerFolders folders;
     ASSERT_EQ(resolveInstallerFolders(win32FolderPlatform(), folders), kOk);
     for (const std::string* value : {&folders.windowsDir, &folders.systemDir, &folders.sysNativeDir,
@@ -40,7 +44,7 @@ TEST(ResolveInstallerFolders, GivesEveryFolderAndAFreshWorkFolder) {
     const std::string parent = getSpecialFolderPath(kCsidlLocalAppData) + "\\Norvale\\NRX";
     EXPECT_EQ(folders.workDir.compare(0, parent.size(), parent), 0) << folders.workDir;
     EXPECT_TRUE(folderExists(folders.workDir));
-    EXPECT_FALSE(folderExists(folders.vendorDataDir)) << "created too early";
+    EXPECT_EQ(folderExists(folders.vendorDataDir), vendorExisted) << "created too early";
     EXPECT_EQ(deleteFolderTree(folders.workDir), kOk);
 }
 
