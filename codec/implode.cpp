@@ -40,8 +40,10 @@ public:
           finder_(data, e.maxDistance, effort.maxChain, effort.goodLength, effort.niceLength,
                   tables),
           effort_(effort),
-          cost_(kSegment + kMaxEncodedMatch + 1),
-          step_(kSegment + kMaxEncodedMatch + 1) {}
+          // A segment never runs past the input: a small input needs small tables, and filling
+          // the full segment's would cost more than parsing it.
+          cost_(std::min(data.size(), kSegment) + kMaxEncodedMatch + 1),
+          step_(std::min(data.size(), kSegment) + kMaxEncodedMatch + 1) {}
 
     void run() {
         const std::size_t n = data_.size();
