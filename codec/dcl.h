@@ -37,6 +37,12 @@ bool isValidDictionarySize(unsigned dictionaryBytes);
 std::vector<std::uint8_t> implode(std::span<const std::uint8_t> input,
                                   const ImplodeOptions& options = {});
 
+// The same with the caller's 400 KiB of match finder tables, for callers that implode many
+// inputs one after another (codec/implode_core.h; its contents need not be zeroed).
+struct ImplodeWorkspace;
+std::vector<std::uint8_t> implode(std::span<const std::uint8_t> input,
+                                  const ImplodeOptions& options, ImplodeWorkspace& workspace);
+
 // Appends the exploded bytes to output; never more than maxOutput bytes in all. On an error the
 // bytes decoded before the fault stay appended (up to maxOutput), as the classic library
 // delivers them too. Works through the streaming core (codec/explode_stream.h).

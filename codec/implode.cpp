@@ -3,6 +3,7 @@
 // the matches found. The levels differ in how many matches they look at.
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -31,7 +32,7 @@ struct Effort {
 };
 
 class OptimalParser {
-public:
+  public:
     OptimalParser(const TokenEncoding& e, std::span<const std::uint8_t> data, TokenWriter& out,
                   MatchFinderTables& tables, const Effort& effort)
         : e_(e),
@@ -40,8 +41,10 @@ public:
           finder_(data, e.maxDistance, effort.maxChain, effort.goodLength, effort.niceLength,
                   tables),
           effort_(effort),
-          cost_(kSegment + kMaxEncodedMatch + 1),
-          step_(kSegment + kMaxEncodedMatch + 1) {}
+          // A segment never runs past the input: a small input needs small tables, and filling
+          // the full segment's would cost more than parsing it.
+          cost_(std::min(data.size(), kSegment) + kMaxEncodedMatch + 1),
+          step_(std::min(data.size(), kSegment) + kMaxEncodedMatch + 1) {}
 
     void run() {
         const std::size_t n = data_.size();
@@ -49,7 +52,7 @@ public:
         while (pos < n) pos = parseSegment(pos, std::min(n, pos + kSegment));
     }
 
-private:
+  private:
     static constexpr std::size_t kSegment = 1 << 15;
 
     struct Step {
@@ -80,8 +83,8 @@ private:
             const unsigned here = cost[i];
             relax(i + 1, here + e_.literal[data_[pos]].bits, 1, 0);
             unsigned count = 0;
-            const unsigned depth = previousLongest >= effort_.insideLength ? effort_.insideChain
-                                                                           : effort_.maxChain;
+            const unsigned depth =
+                previousLongest >= effort_.insideLength ? effort_.insideChain : effort_.maxChain;
             const unsigned longest =
                 finder_.find(pos, kMaxEncodedMatch, depth, [&](unsigned length, unsigned distance) {
                     candidates_[count++] = Candidate{length, distance};
@@ -127,8 +130,8 @@ private:
     void relax(std::size_t at, unsigned cost, unsigned length, unsigned distance) {
         if (cost < cost_[at]) {
             cost_[at] = cost;
-            step_[at] = Step{static_cast<std::uint16_t>(length),
-                             static_cast<std::uint16_t>(distance)};
+            step_[at] =
+                Step{static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(distance)};
         }
     }
 
@@ -172,9 +175,11 @@ bool isValidDictionarySize(unsigned dictionaryBytes) {
 }
 
 std::vector<std::uint8_t> implodeOptimal(std::span<const std::uint8_t> input, bool ascii,
-                                         unsigned dictionaryCode, const Effort& effort) {
-    auto workspace = std::make_unique<ImplodeWorkspace>();
-    initTokenEncoding(workspace->encoding, ascii, dictionaryCode);
+                                         unsigned dictionaryCode, const Effort& effort,
+                                         ImplodeWorkspace* workspace) {
+    // The match finder's tables start empty on every pass.
+    std::memset(&workspace->tables, 0, sizeof workspace->tables);
+    prepareEncoding(*workspace, ascii, dictionaryCode);
     std::vector<std::uint8_t> out(implodeBound(input.size()));
     out[0] = ascii ? 1 : 0;
     out[1] = static_cast<std::uint8_t>(dictionaryCode);
@@ -193,7 +198,7 @@ std::vector<std::uint8_t> implodeOptimal(std::span<const std::uint8_t> input, bo
 // those whose quick stream is within 2 % of the smallest, since the full search gains less than
 // that over the quick one.
 std::vector<std::uint8_t> implodeBest(std::span<const std::uint8_t> input, bool ascii,
-                                      unsigned dictionaryCode) {
+                                      unsigned dictionaryCode, ImplodeWorkspace* workspace) {
     struct Choice {
         bool ascii;
         unsigned dictionaryCode;
@@ -205,7 +210,8 @@ std::vector<std::uint8_t> implodeBest(std::span<const std::uint8_t> input, bool 
     // The asked-for mode and window first: on a tie they stay.
     for (const bool mode : {ascii, !ascii}) {
         for (unsigned code = dictionaryCode; code >= 4; --code) {
-            const std::size_t size = implodeOptimal(input, mode, code, kDefaultEffort).size();
+            const std::size_t size =
+                implodeOptimal(input, mode, code, kDefaultEffort, workspace).size();
             choices[count++] = Choice{mode, code, size};
             smallestQuick = std::min(smallestQuick, size);
         }
@@ -214,7 +220,7 @@ std::vector<std::uint8_t> implodeBest(std::span<const std::uint8_t> input, bool 
     for (std::size_t i = 0; i < count; ++i) {
         if (choices[i].quickSize * 50 > smallestQuick * 51) continue;
         auto stream = implodeOptimal(input, choices[i].ascii, choices[i].dictionaryCode,
-                                     kBestEffort);
+                                     kBestEffort, workspace);
         if (best.empty() || stream.size() < best.size()) best = std::move(stream);
     }
     return best;
@@ -222,6 +228,12 @@ std::vector<std::uint8_t> implodeBest(std::span<const std::uint8_t> input, bool 
 
 std::vector<std::uint8_t> implode(std::span<const std::uint8_t> input,
                                   const ImplodeOptions& options) {
+    const auto workspace = std::make_unique<ImplodeWorkspace>();
+    return implode(input, options, *workspace);
+}
+
+std::vector<std::uint8_t> implode(std::span<const std::uint8_t> input,
+                                  const ImplodeOptions& options, ImplodeWorkspace& workspace) {
     const unsigned dictionaryCode = dictionaryCodeFor(options.dictionaryBytes);
     const bool ascii = options.mode == LiteralMode::Ascii;
     if (dictionaryCode == 0 || (!ascii && options.mode != LiteralMode::Binary) ||
@@ -229,9 +241,9 @@ std::vector<std::uint8_t> implode(std::span<const std::uint8_t> input,
         return {};
     }
     if (options.level != Level::Best) {
-        return implodeOptimal(input, ascii, dictionaryCode, kDefaultEffort);
+        return implodeOptimal(input, ascii, dictionaryCode, kDefaultEffort, &workspace);
     }
-    return implodeBest(input, ascii, dictionaryCode);
+    return implodeBest(input, ascii, dictionaryCode, &workspace);
 }
 
 }  // namespace dcl

@@ -14,10 +14,13 @@ struct Choice {
 };
 
 class LazyParser {
-public:
+  public:
     LazyParser(const TokenEncoding& e, std::span<const std::uint8_t> data, TokenWriter& out,
                MatchFinderTables& tables)
-        : e_(e), data_(data), out_(out), finder_(data, e.maxDistance, kMaxChain, codes::kMaxEncodedMatch, codes::kMaxEncodedMatch,
+        : e_(e),
+          data_(data),
+          out_(out),
+          finder_(data, e.maxDistance, kMaxChain, codes::kMaxEncodedMatch, codes::kMaxEncodedMatch,
                   tables) {}
 
     void run() {
@@ -49,7 +52,7 @@ public:
         }
     }
 
-private:
+  private:
     static constexpr unsigned kMaxChain = 64;
     static constexpr unsigned kLazyLimit = 64;
 
@@ -79,17 +82,21 @@ private:
 
 unsigned dictionaryCodeFor(unsigned dictionaryBytes) {
     switch (dictionaryBytes) {
-        case 1024: return 4;
-        case 2048: return 5;
-        case 4096: return 6;
-        default: return 0;
+        case 1024:
+            return 4;
+        case 2048:
+            return 5;
+        case 4096:
+            return 6;
+        default:
+            return 0;
     }
 }
 
 std::size_t implodeLazyInto(std::span<const std::uint8_t> input, bool ascii,
                             unsigned dictionaryCode, ImplodeWorkspace& workspace,
                             std::uint8_t* out) {
-    initTokenEncoding(workspace.encoding, ascii, dictionaryCode);
+    prepareEncoding(workspace, ascii, dictionaryCode);
     out[0] = ascii ? 1 : 0;
     out[1] = static_cast<std::uint8_t>(dictionaryCode);
     TokenWriter writer(workspace.encoding, input, out + 2);

@@ -26,38 +26,47 @@ struct Result {
     std::size_t inputTaken = 0;
 };
 
-Result ours(const std::uint8_t* data, std::size_t size, std::size_t inChunk, std::size_t outChunk) {
+// Both results live between runs (cleared, their buffers kept): no allocation per run.
+void reset(Result& r) {
+    r.accepted = false;
+    r.full = false;
+    r.bytes.clear();
+    r.inputTaken = 0;
+}
+
+void ours(const std::uint8_t* data, std::size_t size, std::size_t inChunk, std::size_t outChunk,
+          Result& r) {
     static auto* state = new zinflate::State;
+    static std::uint8_t out[2048];
     zinflate::init(*state);
-    Result r;
-    std::vector<std::uint8_t> out(outChunk);
+    reset(r);
     for (;;) {
         std::size_t inSize = size - r.inputTaken < inChunk ? size - r.inputTaken : inChunk;
         const bool ends = r.inputTaken + inSize == size;
         std::size_t outSize = outChunk;
         const zinflate::Status status =
-            zinflate::decode(*state, data + r.inputTaken, &inSize, ends, out.data(), &outSize);
+            zinflate::decode(*state, data + r.inputTaken, &inSize, ends, out, &outSize);
         if (inSize > size - r.inputTaken || outSize > outChunk) std::abort();
         r.inputTaken += inSize;
-        r.bytes.insert(r.bytes.end(), out.begin(), out.begin() + outSize);
+        r.bytes.insert(r.bytes.end(), out, out + outSize);
         if (r.bytes.size() >= kLimit) {
             r.full = true;
-            return r;
+            return;
         }
         if (status == zinflate::Status::StreamEnd) {
             r.accepted = true;
-            return r;
+            return;
         }
         if (status == zinflate::Status::NeedsInput && ends) std::abort();
         if (status != zinflate::Status::NeedsInput && status != zinflate::Status::OutputFull) {
-            return r;
+            return;
         }
     }
 }
 
-Result zlib(const std::uint8_t* data, std::size_t size) {
+void zlib(const std::uint8_t* data, std::size_t size, Result& r) {
     static auto* buffer = new std::uint8_t[kLimit];  // not cleared per run: that would dominate
-    Result r;
+    reset(r);
     z_stream z{};
     if (inflateInit(&z) != Z_OK) std::abort();
     z.next_in = const_cast<Bytef*>(data);
@@ -70,7 +79,6 @@ Result zlib(const std::uint8_t* data, std::size_t size) {
     r.full = !r.accepted && z.total_out == kLimit;
     r.inputTaken = z.total_in;
     inflateEnd(&z);
-    return r;
 }
 
 }  // namespace
@@ -79,8 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned tail = size == 0 ? 0 : data[size - 1];
     const std::size_t inChunk = tail & 0x80 ? 2048 : 1 + (tail & 7);
     const std::size_t outChunk = tail & 0x40 ? 2048 : 1 + ((tail >> 3) & 7);
-    const Result mine = ours(data, size, inChunk, outChunk);
-    const Result theirs = zlib(data, size);
+    static Result mine;
+    static Result theirs;
+    ours(data, size, inChunk, outChunk, mine);
+    zlib(data, size, theirs);
     if (mine.full || theirs.full) {
         // One of them stopped at the limit: the bytes both have must still agree.
         const std::size_t n =

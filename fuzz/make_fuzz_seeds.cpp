@@ -84,7 +84,9 @@ std::vector<Package> installers() {
                 {}};
             m.slots[9] = SlotInput{"helper.dat", 3, bytesOf("helper"), {}};
             m.slots[10] = SlotInput{"notes.txt", 10, bytesOf("notes"), {}};
-            const Bytes stub = makeSyntheticPe({.pe32Plus = pe32Plus});
+            // The smallest stub the tool accepts: the fuzzers run faster on smaller inputs.
+            const Bytes stub =
+                makeSyntheticPe({.pe32Plus = pe32Plus, .sizeSectionRawSize = 4, .compact = true});
             Package p;
             p.name = std::string(pe32Plus ? "pe32plus" : "pe32") + "-" + std::to_string(variant);
             std::string error;
@@ -137,10 +139,11 @@ int main(int argc, char** argv) {
     if (whole.empty()) return 1;
     // A signed-looking one: PE32+ certificate directory naming a table after the package.
     Bytes signedLike = whole.back();
-    storeLittleEndian32(signedLike, 0x80 + 24 + 108, 16);
+    const std::size_t optionalAt = loadLittleEndian32(signedLike, 0x3C) + 24;
+    storeLittleEndian32(signedLike, optionalAt + 108, 16);
     signedLike.resize((signedLike.size() + 7) / 8 * 8, 0);
-    storeLittleEndian32(signedLike, 0x80 + 24 + 144, static_cast<std::int32_t>(signedLike.size()));
-    storeLittleEndian32(signedLike, 0x80 + 24 + 148, 24);
+    storeLittleEndian32(signedLike, optionalAt + 144, static_cast<std::int32_t>(signedLike.size()));
+    storeLittleEndian32(signedLike, optionalAt + 148, 24);
     signedLike.resize(signedLike.size() + 24, 0x30);
     whole.push_back(signedLike);
     if (!writeAll(root + "/installer_reader", "installer", whole)) return 1;

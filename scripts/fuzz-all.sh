@@ -18,10 +18,18 @@ cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j2 >/dev/null ||
 dir=build/fuzz/fuzz
 mkdir -p "$dir/artifacts" build/logs
 failed=0
+# The longest input per target, as in fuzz/CMakeLists.txt (smaller inputs, more of them a second).
+max_len_of() {
+    case $1 in
+        roundtrip | inflate | header | flash_version | swf_header) echo 4096 ;;
+        installer_reader) echo 8192 ;;
+        *) echo 65536 ;;
+    esac
+}
 for t in "${targets[@]}"; do
     log=build/logs/fuzz-$t.log
     mkdir -p "$dir/${t}_corpus"
-    "$dir/${t}_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+    "$dir/${t}_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$(max_len_of "$t")" \
         -print_final_stats=1 -artifact_prefix="$dir/artifacts/$t-" \
         "$dir/${t}_corpus" "$dir/seeds/$t" >"$log" 2>&1
     rc=$?

@@ -140,6 +140,19 @@ bool dateEndsAt(std::string_view text, std::size_t end) {
     return true;
 }
 
+// After a backslash in a string the parser looks past spaces and line ends (a line-ending
+// backslash) and asks whether the next character is whitespace: for one beyond ASCII, toml++ 3.3
+// reaches its "unreachable" branch. No escape starts with such a character.
+bool backslashBeforeNonAscii(std::string_view text, std::size_t backslash) {
+    std::size_t i = backslash + 1;
+    while (i < text.size() && std::string_view(" \t\r\n").find(text[i]) != std::string_view::npos)
+        ++i;
+    return i < text.size() && static_cast<unsigned char>(text[i]) >= 0x80;
+}
+
+constexpr const char* kBackslashProblem =
+    "a backslash in a string comes before a character beyond ASCII, which starts no escape";
+
 // What toml++ 3.3 cannot take safely (see the top of this file), outside strings and comments:
 // a character beyond ASCII, which TOML allows only inside them anyway, and a date followed by
 // "T" and no time. Returns the line (from 1) of the first such place with the problem, or 0.
@@ -147,9 +160,15 @@ std::size_t screenManifest(std::string_view text, std::string& problem) {
     enum class State { Outside, Comment, Basic, Literal, MultiBasic, MultiLiteral };
     State state = State::Outside;
     std::size_t line = 1;
-    // A quote opens a string only where a key or a value begins: at the start of a line or after
-    // one of "=[,{."; elsewhere (inside a bare value) the parser fails on it as text.
+    // A quote opens a string only where a key or a value begins. In a key: at the start of a line
+    // or after one of "[,{." ("a.'b' = 1"). In a value (after the line's first "=", or in an
+    // array): after a space, or after "=[,{" that follow no bare word; a quote inside a bare word
+    // ("3.'x'", "-='x'", "9['x'", "1979-0'x'") is read by the parser as more of that word. (So in
+    // "[1,'x']" or "{a='x'}" the string needs a space before it; no manifest needs either.)
     char previous = '\n';
+    bool inValue = false;        // after the line's first "=" or inside an array
+    bool bareWord = false;       // in a value, the last character continued a bare word
+    std::size_t arrayDepth = 0;  // arrays of values may span lines
     const auto at = [&text](std::size_t i, std::string_view what) {
         return text.substr(i, what.size()) == what;
     };
@@ -158,7 +177,18 @@ std::size_t screenManifest(std::string_view text, std::string& problem) {
         switch (state) {
             case State::Outside: {
                 const bool opens =
-                    std::string_view("\n=[,{.").find(previous) != std::string_view::npos;
+                    inValue ? !bareWord
+                            : std::string_view("\n[,{.").find(previous) != std::string_view::npos;
+                if (!inValue) {
+                    if (c == '=') inValue = true;
+                } else if (c == ' ' || c == '\t' || c == '\r') {
+                    bareWord = false;
+                } else if (c != '"' && c != '\'' &&
+                           std::string_view("[,{]}").find(c) == std::string_view::npos) {
+                    bareWord = true;  // and "[,{]}" right after a bare word stay in it ("9['x'")
+                }
+                if (c == '[' && inValue) ++arrayDepth;
+                if (c == ']' && arrayDepth > 0) --arrayDepth;
                 if (c == '#') {
                     state = State::Comment;
                 } else if (opens && at(i, "\"\"\"")) {
@@ -186,6 +216,10 @@ std::size_t screenManifest(std::string_view text, std::string& problem) {
                 if (c == '\n') state = State::Outside;
                 break;
             case State::Basic:
+                if (c == '\\' && backslashBeforeNonAscii(text, i)) {
+                    problem = kBackslashProblem;
+                    return line;
+                }
                 if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') {
                     ++i;
                 } else if (c == '"' || c == '\n') {
@@ -196,6 +230,10 @@ std::size_t screenManifest(std::string_view text, std::string& problem) {
                 if (c == '\'' || c == '\n') state = State::Outside;
                 break;
             case State::MultiBasic:
+                if (c == '\\' && backslashBeforeNonAscii(text, i)) {
+                    problem = kBackslashProblem;
+                    return line;
+                }
                 if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') {
                     ++i;
                 } else if (at(i, "\"\"\"")) {
@@ -216,6 +254,8 @@ std::size_t screenManifest(std::string_view text, std::string& problem) {
         if (c == '\n') {
             ++line;
             if (state == State::Outside) previous = '\n';
+            inValue = arrayDepth > 0;
+            bareWord = false;
         }
     }
     return 0;

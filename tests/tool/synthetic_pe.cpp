@@ -16,12 +16,15 @@ void put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
 }  // namespace
 
 std::vector<std::uint8_t> makeSyntheticPe(const SyntheticPeOptions& options) {
-    const std::size_t peAt = 0x80;
+    const std::size_t peAt = options.compact ? 0x40 : 0x80;
     const std::uint16_t optionalSize = options.pe32Plus ? 240 : 224;
-    const int sections = 1 + options.sizeSectionCount;
+    const int codeSections = options.compact ? 0 : 1;
+    const int sections = codeSections + options.sizeSectionCount;
     const std::size_t tableAt = peAt + 4 + 20 + optionalSize;
-    const std::size_t textAt = 0x400;
-    std::vector<std::uint8_t> b(textAt + 0x200 + options.sizeSectionRawSize * 2, 0);
+    const std::size_t textAt = options.compact ? tableAt + 40 * sections : 0x400;
+    const std::size_t textSize = options.compact ? 0 : 0x200;
+    std::vector<std::uint8_t> b(
+        textAt + textSize + options.sizeSectionRawSize * (options.compact ? sections : 2), 0);
     b[0] = 'M';
     b[1] = 'Z';
     put32(b, 0x3C, peAt);
@@ -40,12 +43,14 @@ std::vector<std::uint8_t> makeSyntheticPe(const SyntheticPeOptions& options) {
         put32(b, at + 16, rawSize);
         put32(b, at + 20, rawAt);
     };
-    section(0, ".text", textAt, 0x200);
-    std::memset(&b[textAt], 0xC3, 0x200);
+    if (codeSections == 1) {
+        section(0, ".text", textAt, 0x200);
+        std::memset(&b[textAt], 0xC3, 0x200);
+    }
     for (int i = 0; i < options.sizeSectionCount; ++i) {
         const std::uint32_t rawAt =
-            static_cast<std::uint32_t>(textAt + 0x200 + i * options.sizeSectionRawSize);
-        section(1 + i, options.sizeSectionName, rawAt, options.sizeSectionRawSize);
+            static_cast<std::uint32_t>(textAt + textSize + i * options.sizeSectionRawSize);
+        section(codeSections + i, options.sizeSectionName, rawAt, options.sizeSectionRawSize);
         if (options.sizeSectionRawSize >= 4) put32(b, rawAt, 0x7FFFFFFF);
     }
     return b;

@@ -11,6 +11,10 @@ struct SyntheticPeOptions {
     std::string sizeSectionName = ".instsz";  // empty: no such section
     std::uint32_t sizeSectionRawSize = 0x200;
     int sizeSectionCount = 1;
+    // Headers, section table and size sections back to back, no code section, the PE header
+    // right after the MZ header: the smallest stub the tool accepts (a few hundred bytes), for
+    // the fuzzers, whose speed falls with the size of their inputs.
+    bool compact = false;
 };
 
 std::vector<std::uint8_t> makeSyntheticPe(const SyntheticPeOptions& options = {});
