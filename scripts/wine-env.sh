@@ -35,6 +35,11 @@ wine_prepare_unprivileged_prefix() {
     cp -a "$NRV_WINE_DIR/template" "$dir/prefix"
     # The template's server link points into root's private server folder.
     rm -f "$dir/prefix/wineserver"
+    # Wine names a user's profile after the Unix user: without one of its own, that user's
+    # special folders (local application data, Startup) resolve to nothing.
+    local users=$dir/prefix/drive_c/users nobody
+    nobody=$(getent passwd 65534 | cut -d: -f1)
+    [ -d "$users/$nobody" ] || cp -a "$users/$(id -un)" "$users/$nobody"
     chown -R 65534:65534 "$dir"
     echo "$dir/prefix"
 }
