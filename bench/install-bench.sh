@@ -21,5 +21,7 @@ wine reg add "$flash_key" /ve /d "Z:${flash_control//\//\\}" /f >/dev/null 2>&1
 wine reg add "$flash_key" /v ThreadingModel /d Apartment /f >/dev/null 2>&1
 work=$WINEPREFIX/drive_c/bench
 mkdir -p "$work"
-wine build/win64/bench/install_bench.exe "Z:$nrv_root/build/win64/app/installer_stub.exe" \
+# On a Wine desktop: on bare Xvfb, with no window manager, the first window waits about two
+# seconds for one, which would be counted as install time.
+wine explorer /desktop=bench,1024x768 build/win64/bench/install_bench.exe "Z:$nrv_root/build/win64/app/installer_stub.exe" \
     "Z:$nrv_root/build/win64/codec/impborl.dll" 'C:\bench' "$@"

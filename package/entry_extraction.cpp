@@ -3,21 +3,15 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <new>
-#include <vector>
 
-#include "package/form_feedback.h"
-#include "sys/install_error.h"
 #include "package/extraction_rules.h"
+#include "package/form_feedback.h"
 #include "package/pk_stuff.h"
-#include "sys/byte_buffer.h"
 #include "sys/file_operations.h"
+#include "sys/install_error.h"
 #include "sys/win_handle.h"
 
 namespace {
-
-constexpr std::size_t kCopyBlockSize = 64 * 1024;
-
 
 // The outcome of the writing step, with whether a failure is always reported here (a file I/O
 // error, a destination that cannot be created) or left to the ordinary rule.
@@ -35,18 +29,13 @@ WriteOutcome explodeEntry(const RunState& run, FileStream& stream, const Package
     TCompressor compressor(run.folders.workDir);
     if (!compressor.loaded()) return {kErrLibraryNotLoaded};
 
-    ByteBuffer buffer;
-    if (!buffer.allocate(storedSize)) return {kErrNoMemory};
-    std::size_t got = 0;
-    if (const ResultCode rc = stream.readSome(buffer.data(), buffer.size(), got); rc != kOk) {
-        return ioFailure(rc);
-    }
-    if (got != buffer.size()) return {kErrShortRead};
-
     // The file left behind is judged, not the library's result; but a destination that could
     // not even be created is reported with its path, as a stored entry's would be.
-    const ResultCode exploded =
-        compressor.ExplodeToFile(destination, buffer.data(), static_cast<std::int32_t>(storedSize));
+    const ResultCode exploded = compressor.ExplodeToFile(destination, stream, storedSize);
+    if (const ResultCode input = compressor.inputResult(); input != kOk) {
+        written = exploded == kOk;
+        return input == kIoReadBeyondEnd ? WriteOutcome{kErrShortRead} : ioFailure(input);
+    }
 
     std::int64_t size = 0;
     if (!lookUpFileSize(destination, size)) return {kErrFileMissing, exploded != kOk};
@@ -62,25 +51,12 @@ WriteOutcome copyStoredEntry(FileStream& stream, const std::string& destination,
         return ioFailure(rc);
     }
     written = true;
-
-    std::vector<std::uint8_t> block(kCopyBlockSize);
-    std::uint32_t left = storedSize;
-    while (left > 0) {
-        const std::size_t want = left < block.size() ? left : block.size();
-        std::size_t got = 0;
-        if (const ResultCode rc = stream.readSome(block.data(), want, got); rc != kOk) {
-            return ioFailure(rc);
-        }
-        if (got != 0) {
-            if (const ResultCode rc = target.write(block.data(), got); rc != kOk) {
-                return ioFailure(rc);
-            }
-        }
-        left -= static_cast<std::uint32_t>(got);
-        if (got < want) break;
+    std::uint32_t copied = 0;
+    if (const ResultCode rc = stream.copyTo(target, storedSize, copied); rc != kOk) {
+        return ioFailure(rc);
     }
     if (const ResultCode rc = target.close(); rc != kOk) return ioFailure(rc);
-    return {left == 0 ? kOk : kErrShortRead};
+    return {copied == storedSize ? kOk : kErrShortRead};
 }
 
 }  // namespace

@@ -4,13 +4,16 @@
 #include <cstring>
 #include <new>
 
+#include "sys/file_operations.h"
 #include "sys/message_catalogue.h"
 #include "sys/system_message.h"
-#include "sys/file_operations.h"
 
 namespace {
 
 alignas(16) unsigned char explodeWorkArea[kExplodeWorkAreaSize];
+// The imploded bytes come from the file a block at a time: the library asks for a few KiB per
+// call, and one read per call would cost more than the explode.
+unsigned char explodeInput[64 * 1024];
 
 using ReadCallback = unsigned(__cdecl*)(char*, unsigned*, void*);
 using WriteCallback = void(__cdecl*)(char*, unsigned*, void*);
@@ -46,16 +49,14 @@ TCompressor::TCompressor(const std::string& libraryFolder) {
     loaded_ = true;
 }
 
-ResultCode TCompressor::ExplodeToFile(const std::string& targetPath, const std::uint8_t* data,
-                                      std::int32_t dataSize) {
+ResultCode TCompressor::ExplodeToFile(const std::string& targetPath, FileStream& source,
+                                      std::uint32_t dataSize) {
     if (!loaded_) return kErrLibraryNotLoaded;
-    const std::size_t count = dataSize > 0 ? static_cast<std::size_t>(dataSize) : 0;
-    if (!inputBuffer_.allocate(count)) {
-        showZipError(ERROR_NOT_ENOUGH_MEMORY);
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
-    if (count != 0) std::memcpy(inputBuffer_.data(), data, count);
+    source_ = &source;
+    sourceLeft_ = dataSize;
+    inputResult_ = kOk;
     inputPosition_ = 0;
+    inputFill_ = 0;
 
     // Exclusive: nobody reads a half-written file, and nobody else writes into it.
     outputFile_.reset(CreateFileA(targetPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -72,17 +73,30 @@ ResultCode TCompressor::ExplodeToFile(const std::string& targetPath, const std::
         explode(readCallback, writeCallback, reinterpret_cast<char*>(explodeWorkArea), &self);
     }
 
-    inputBuffer_.release();
+    source_ = nullptr;
     outputFile_.reset();
     return result;
+}
+
+bool TCompressor::refillInput() {
+    if (sourceLeft_ == 0 || inputResult_ != kOk) return false;
+    const std::size_t want = sourceLeft_ < sizeof explodeInput ? sourceLeft_ : sizeof explodeInput;
+    std::size_t got = 0;
+    inputResult_ = source_->readSome(explodeInput, want, got);
+    if (inputResult_ == kOk && got < want) inputResult_ = kIoReadBeyondEnd;
+    sourceLeft_ -= static_cast<std::uint32_t>(got);
+    inputPosition_ = 0;
+    inputFill_ = got;
+    return got != 0;
 }
 
 unsigned __cdecl TCompressor::readCallback(char* buffer, unsigned* size, void* parameter) {
     if (buffer == nullptr || size == nullptr || parameter == nullptr) return 0;
     TCompressor* self = *static_cast<TCompressor**>(parameter);
-    const std::size_t left = self->inputBuffer_.size() - self->inputPosition_;
+    if (self->inputPosition_ == self->inputFill_ && !self->refillInput()) return 0;
+    const std::size_t left = self->inputFill_ - self->inputPosition_;
     const std::size_t count = *size < left ? *size : left;
-    if (count != 0) std::memcpy(buffer, self->inputBuffer_.data() + self->inputPosition_, count);
+    std::memcpy(buffer, explodeInput + self->inputPosition_, count);
     self->inputPosition_ += count;
     return static_cast<unsigned>(count);
 }

@@ -5,12 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <new>
 
 #include "package/extraction_rules.h"
 #include "package/form_feedback.h"
 #include "package/pk_stuff.h"
-#include "sys/byte_buffer.h"
 #include "sys/file_operations.h"
 #include "sys/install_error.h"
 #include "sys/message_catalogue.h"
@@ -41,43 +39,33 @@ struct Outcome {
     Failure failure = Failure::None;
 };
 
-// Reads count bytes at the file's position, refusing a count the file cannot hold before
-// asking for memory (a damaged block header must not allocate gigabytes).
-Outcome readBlock(FileStream& file, std::int32_t count, ByteBuffer& buffer) {
-    if (count <= 0) return {kErrNoMemory};
-    if (!buffer.allocate(static_cast<std::size_t>(count))) return {kErrNoMemory};
-    if (const ResultCode rc = file.readExact(buffer.data(), buffer.size()); rc != kOk) {
-        return {rc, Failure::Io};
-    }
-    return {};
-}
-
 bool fitsInFile(FileStream& file, std::int64_t position, std::int32_t count) {
     std::int64_t size = 0;
     return count <= 0 || (file.size(size) == kOk && position + count <= size);
 }
 
+// Both kinds of block stream from the saver data file into the target a block at a time, so a
+// data file of any size needs no more memory than a small one.
 Outcome writeBlock(SaverDataReader& reader, const std::string& libraryFolder,
                    const std::string& target, std::int64_t blockData, const DataBlockHeader& block,
                    bool& written) {
-    ByteBuffer buffer;
     if (block.compressed != 0) {
         if (!fitsInFile(reader.file, blockData, block.compressedSize)) {
             return {kIoReadBeyondEnd, Failure::Io};
         }
-        if (Outcome o = readBlock(reader.file, block.compressedSize, buffer); o.result != kOk) {
-            return o;
-        }
+        if (block.compressedSize <= 0) return {kErrNoMemory};
         TCompressor compressor(libraryFolder);
         if (!compressor.loaded()) return {kErrLibraryNotLoaded};
         // A target the library could not even create is a missing file, reported with its
         // path after the library's own box, as an imploded package entry is.
-        if (compressor.ExplodeToFile(target, buffer.data(), block.compressedSize) != kOk) {
+        if (compressor.ExplodeToFile(target, reader.file,
+                                     static_cast<std::uint32_t>(block.compressedSize)) != kOk) {
             return {kErrFileMissing, Failure::Target};
         }
+        written = true;
+        if (const ResultCode rc = compressor.inputResult(); rc != kOk) return {rc, Failure::Io};
         std::int64_t size = 0;
         if (!lookUpFileSize(target, size)) return {kErrFileMissing};
-        written = true;
         if (size != block.fileSize) return {kErrExplodedSize};
         return {};
     }
@@ -90,10 +78,13 @@ Outcome writeBlock(SaverDataReader& reader, const std::string& libraryFolder,
     if (!fitsInFile(reader.file, blockData, block.fileSize)) {
         return {kIoReadBeyondEnd, Failure::Io};
     }
-    if (Outcome o = readBlock(reader.file, block.fileSize, buffer); o.result != kOk) return o;
-    if (const ResultCode rc = out.write(buffer.data(), buffer.size()); rc != kOk) {
+    if (block.fileSize <= 0) return {kErrNoMemory};
+    std::uint32_t copied = 0;
+    const auto count = static_cast<std::uint32_t>(block.fileSize);
+    if (const ResultCode rc = reader.file.copyTo(out, count, copied); rc != kOk) {
         return {rc, Failure::Io};
     }
+    if (copied != count) return {kIoReadBeyondEnd, Failure::Io};
     if (const ResultCode rc = out.close(); rc != kOk) return {rc, Failure::Io};
     return {};
 }
@@ -205,6 +196,9 @@ ResultCode writeSaverFiles(RunState& run) {
 
 ResultCode writeSaverFiles(RunState& run, SaverDataReader& reader) {
     if (run.feedback) run.feedback->showStatus(kExpandingFilesStatus);
+    // Held for the whole pass, so that each imploded data file's own load of the library only
+    // counts a reference instead of mapping the file afresh.
+    const TCompressor libraryKeptLoaded(run.folders.workDir);
 
     // Every attempt reads the file from its start: nothing of an earlier attempt is reused.
     if (reader.dataFileOpen) releaseSaverDataFile(reader);

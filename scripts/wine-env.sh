@@ -6,7 +6,7 @@
 nrv_root=${nrv_root:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 NRV_WINE_DIR=${NRV_WINE_DIR:-$nrv_root/build/wine}
 export WINEARCH=win64
-export WINEDEBUG=-all
+export WINEDEBUG=${NRV_WINEDEBUG:--all}
 export WINEPREFIX=$NRV_WINE_DIR/prefix
 export HOME=$NRV_WINE_DIR/home
 # No Mono or Gecko download prompts while the prefix boots, and no debugger window when a

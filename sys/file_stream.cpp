@@ -13,6 +13,10 @@ ResultCode lastErrorCode() {
 // ReadFile and WriteFile take a DWORD count; larger requests go in pieces.
 constexpr std::size_t kMaxChunk = 0x40000000;
 
+// Large enough that the cost of a call vanishes against the bytes it moves. Static: the installer
+// copies one file at a time on its one thread, and the block costs the program file nothing.
+std::uint8_t copyBlock[64 * 1024];
+
 }  // namespace
 
 ResultCode FileStream::open(const std::string& path, Mode mode) {
@@ -109,6 +113,21 @@ ResultCode FileStream::write(const void* buffer, std::size_t count) {
         if (!::WriteFile(file_.get(), in + put, want, &done, nullptr)) return lastErrorCode();
         put += done;
         if (done < want) return kIoShortWrite;
+    }
+    return kOk;
+}
+
+ResultCode FileStream::copyTo(FileStream& target, std::uint32_t count, std::uint32_t& copied) {
+    copied = 0;
+    while (copied < count) {
+        const std::size_t want = std::min<std::size_t>(count - copied, sizeof copyBlock);
+        std::size_t got = 0;
+        if (const ResultCode rc = readSome(copyBlock, want, got); rc != kOk) return rc;
+        if (got != 0) {
+            if (const ResultCode rc = target.write(copyBlock, got); rc != kOk) return rc;
+        }
+        copied += static_cast<std::uint32_t>(got);
+        if (got < want) break;
     }
     return kOk;
 }

@@ -11,7 +11,7 @@
 #include "sys/win_handle.h"
 
 class FileStream {
-public:
+  public:
     enum class Mode { Read, ReadWrite, Create };  // Create replaces any file of that name
 
     FileStream() = default;
@@ -27,7 +27,11 @@ public:
     ResultCode readExact(void* buffer, std::size_t count);
     // Writes all bytes, or fails with 101 (or the Windows error).
     ResultCode write(const void* buffer, std::size_t count);
+    // Copies up to count bytes from this file's position to target's, one block at a time, so
+    // that no file is ever held in memory whole. copied says how many arrived: fewer than count
+    // with kOk means this file ended first. A failed read or write gives its error.
+    ResultCode copyTo(FileStream& target, std::uint32_t count, std::uint32_t& copied);
 
-private:
+  private:
     UniqueFile file_;
 };

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "sys/message_catalogue.h"
 #include "package_test_support.h"
+#include "sys/message_catalogue.h"
 #include "sys/win_handle.h"
 
 namespace {
@@ -197,8 +197,9 @@ TEST_F(EntryExtraction, ADestinationThatCannotBeCreatedIsReportedWithItsPath) {
 }
 
 TEST_F(EntryExtraction, ImplodedEntries) {
-    if (!haveImplodeLibrary()) GTEST_SKIP() << "no impborl.dll in this build";
-    const Bytes original = patternBytes(30000);
+    ASSERT_TRUE(haveImplodeLibrary()) << "this build has no impborl.dll";
+    // Imploded, more than the 64 KiB the library's input is read in.
+    const Bytes original = patternBytes(300000);
     const std::string path = run_.folders.workDir + "movie.swf";
 
     // No library in WorkDir yet: imploded entries fail, stored ones still extract.
@@ -226,8 +227,23 @@ TEST_F(EntryExtraction, ImplodedEntries) {
     EXPECT_EQ(extract(7), kErrFileMissing);
     ASSERT_EQ(boxes().size(), 2u);
     EXPECT_EQ(boxes()[0].text.rfind("Zip Error: ", 0), 0u);
-    EXPECT_EQ(boxes()[1].text,
-              installErrorText(kErrFileMissing, run_.saverDataDir + "movie.swf"));
+    EXPECT_EQ(boxes()[1].text, installErrorText(kErrFileMissing, run_.saverDataDir + "movie.swf"));
+}
+
+TEST_F(EntryExtraction, AnImplodedEntryCutShortIsDeletedAndReportedOnlyForDll) {
+    installImplodeLibrary();
+    for (const char* name : {"helper.dll", "movie.swf"}) {
+        SCOPED_TRACE(name);
+        boxes().clear();
+        WorkingCopyBuilder builder;
+        builder.addImploded(7, name, 7, patternBytes(300000)).endOffset += 500;
+        useWorkingCopy(builder);
+
+        EXPECT_EQ(extract(7), kErrShortRead);
+        const std::string path = run_.folders.workDir + name;
+        EXPECT_FALSE(exists(path));
+        EXPECT_EQ(boxes().size(), std::string(name) == "helper.dll" ? 1u : 0u);
+    }
 }
 
 TEST_F(EntryExtraction, PreviewIsRenamedForPictureModes) {

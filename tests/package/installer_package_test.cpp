@@ -14,7 +14,7 @@ namespace {
 class InstallerPackage : public PackageTest {};
 
 TEST_F(InstallerPackage, StartUpAndInstallStepsOfABuiltInstaller) {
-    if (!haveImplodeLibrary()) GTEST_SKIP() << "no impborl.dll in this build";
+    ASSERT_TRUE(haveImplodeLibrary()) << "this build has no impborl.dll";
     char self[MAX_PATH + 1] = {};
     GetModuleFileNameA(nullptr, self, sizeof self);
     const Bytes stub = readFile(self);  // this program carries INSTALLER_SIZE_IN_BYTES too

@@ -50,9 +50,10 @@ TEST(PackageIntegrity, AnIntactPackagePassesInAnyCutOfBlocks) {
     const Bytes package = stampedPackage(kInstallerHeaderSize + 70000);
     const PackageChecksum record = recordOf(package);
     EXPECT_EQ(record.coveredLength, package.size());
-    // 82 and 83 cut the crc field itself; 1 feeds byte by byte.
-    for (std::size_t blockSize : {std::size_t{1}, std::size_t{82}, std::size_t{83},
-                                  std::size_t{4096}, kIntegrityBlockSize}) {
+    // 82 and 83 cut the crc field itself; 1 feeds byte by byte; 7 and 9 leave tails beside the
+    // eight-byte steps.
+    for (std::size_t blockSize : {std::size_t{1}, std::size_t{7}, std::size_t{9}, std::size_t{82},
+                                  std::size_t{83}, std::size_t{4096}, kIntegrityBlockSize}) {
         EXPECT_TRUE(checkInBlocks(package, record, blockSize)) << blockSize;
     }
     // Bytes after the package (a certificate table) are not covered.

@@ -213,12 +213,14 @@ TEST_F(SaverFiles, AnImplodedTargetThatCannotBeCreatedIsAMissingFile) {
 }
 
 TEST_F(SaverFiles, ImplodedDataFiles) {
-    if (!haveImplodeLibrary()) GTEST_SKIP() << "no impborl.dll in this build";
+    ASSERT_TRUE(haveImplodeLibrary()) << "this build has no impborl.dll";
     installImplodeLibrary();
     SaverDataInput input;
-    input.files = {{"one.bin", patternBytes(40000)}, {"two.bin", patternBytes(30000, 2)}};
+    // one.bin implodes to more than the 64 KiB the library's input is read in.
+    input.files = {{"one.bin", patternBytes(300000)}, {"two.bin", patternBytes(30000, 2)}};
     Bytes bytes = build(input, Storage::Imploded);
     EXPECT_EQ(write(bytes), kOk);
+    EXPECT_EQ(readFile(saverFile("one.bin")), patternBytes(300000));
     EXPECT_EQ(readFile(saverFile("two.bin")), patternBytes(30000, 2));
 
     // A block whose recorded size is one more than it explodes to: that file goes.
