@@ -11,7 +11,7 @@ packages=(
   wine wine64 xvfb xauth imagemagick
   googletest libgtest-dev
   libstorm-dev
-  libtomlplusplus-dev
+  libtomlplusplus-dev nlohmann-json3-dev libcli11-dev
   python3
   osslsigncode openssl
 )

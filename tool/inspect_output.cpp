@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "tool/ansi_text.h"
+#include "tool/json_layout.h"
 #include "tool/package_checks.h"
 
 namespace {
@@ -42,46 +43,9 @@ std::string storageOf(const SlotView& slot) {
     return form;
 }
 
-// JSON strings: UTF-8 with the escapes RFC 8259 requires.
-std::string json(std::string_view utf8) {
-    std::string out = "\"";
-    for (char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (byte < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-                    out += escaped;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out + "\"";
-}
-
+// Package texts are ANSI (Windows-1252); JSON strings are UTF-8.
 std::string jsonText(std::string_view ansi) {
-    return json(windows1252ToUtf8(ansi));
-}
-
-std::string jsonBool(bool value) {
-    return value ? "true" : "false";
+    return windows1252ToUtf8(ansi);
 }
 
 std::string hex32(std::uint32_t value) {
@@ -236,85 +200,77 @@ std::string describeInstaller(const InstallerView& view) {
 }
 
 std::string installerJson(const InstallerView& view) {
+    using Json = nlohmann::ordered_json;
     const InstallerHeader& h = view.header;
-    std::string out = "{\n";
-    out += "  \"fileSize\": " + std::to_string(view.fileSize) + ",\n";
-    out += "  \"installerSizeInBytes\": " + std::to_string(view.installerSize) + ",\n";
-    out += "  \"stubFormat\": " + json(view.pe32Plus ? "PE32+" : "PE32") + ",\n";
+    Json out;
+    out["fileSize"] = view.fileSize;
+    out["installerSizeInBytes"] = view.installerSize;
+    out["stubFormat"] = view.pe32Plus ? "PE32+" : "PE32";
     const ChecksumView& c = view.checksum;
-    out += "  \"checksum\": {\"present\": " + jsonBool(c.state != ChecksumView::State::Absent);
+    Json& checksum = out["checksum"];
+    checksum["present"] = c.state != ChecksumView::State::Absent;
     if (c.state != ChecksumView::State::Absent) {
-        out += ", \"crc\": " + std::to_string(c.recorded.crc) +
-               ", \"coveredLength\": " + std::to_string(c.recorded.coveredLength) +
-               ", \"matches\": " + jsonBool(c.state == ChecksumView::State::Matches) +
-               ", \"state\": " + json(checksumState(c.state));
+        checksum["crc"] = c.recorded.crc;
+        checksum["coveredLength"] = c.recorded.coveredLength;
+        checksum["matches"] = c.state == ChecksumView::State::Matches;
+        checksum["state"] = checksumState(c.state);
     }
-    out += "},\n";
     const TailView& t = view.tail;
     const bool signedFile = t.signatureRead && t.certificates.present;
-    out += "  \"packageEnd\": " + std::to_string(t.packageEnd) +
-           ",\n  \"bytesAfterPackage\": " + std::to_string(t.bytesAfter) + ",\n";
-    out += "  \"signature\": {\"present\": " + jsonBool(signedFile);
+    out["packageEnd"] = t.packageEnd;
+    out["bytesAfterPackage"] = t.bytesAfter;
+    Json& signature = out["signature"];
+    signature["present"] = signedFile;
     if (signedFile) {
-        out += ", \"tableOffset\": " + std::to_string(t.certificates.fileOffset) +
-               ", \"tableSize\": " + std::to_string(t.certificates.size) +
-               ", \"onlyBytesAfterPackage\": " + jsonBool(t.onlyCertificates);
+        signature["tableOffset"] = t.certificates.fileOffset;
+        signature["tableSize"] = t.certificates.size;
+        signature["onlyBytesAfterPackage"] = t.onlyCertificates;
     }
-    out += "},\n";
-    out += "  \"header\": {\n";
-    out += "    \"installMode\": " + std::to_string(h.installMode) + ",\n";
-    out += "    \"hasLicense\": " + std::to_string(h.hasLicense) + ",\n";
-    out += "    \"hasPostInstallFile\": " + std::to_string(h.hasPostInstallFile) + ",\n";
-    out += "    \"carriesFlashInstaller\": " + std::to_string(h.carriesFlashInstaller) + ",\n";
-    out += "    \"flashAXInstallerVersion\": " + std::to_string(h.flashAXInstallerVersion) + ",\n";
-    out += "    \"offerControlPanel\": " + std::to_string(h.offerControlPanel) + ",\n";
-    out += "    \"saverName\": " + jsonText(saverNameOf(h)) + "\n";
-    out += "  },\n";
-    out += "  \"slots\": [";
-    bool first = true;
+    out["header"] = {
+        {"installMode", h.installMode},
+        {"hasLicense", h.hasLicense},
+        {"hasPostInstallFile", h.hasPostInstallFile},
+        {"carriesFlashInstaller", h.carriesFlashInstaller},
+        {"flashAXInstallerVersion", h.flashAXInstallerVersion},
+        {"offerControlPanel", h.offerControlPanel},
+        {"saverName", jsonText(saverNameOf(h))},
+    };
+    Json& slots = out["slots"] = Json::array();
     for (std::size_t slot = 1; slot < kSlotCount; ++slot) {
         const SlotView& s = view.slots[slot];
         if (s.entry.name.empty()) continue;
-        out += first ? "\n" : ",\n";
-        first = false;
-        out += "    {\"slot\": " + std::to_string(slot) + ", \"name\": " + jsonText(s.entry.name) +
-               ", \"kind\": " + std::to_string(s.entry.kind) +
-               ", \"role\": " + json(slotRole(slot)) +
-               ", \"startOffset\": " + std::to_string(s.entry.startOffset) +
-               ", \"endOffset\": " + std::to_string(s.entry.endOffset) +
-               ", \"storedSize\": " + std::to_string(s.storedSize) +
-               ", \"expandedSize\": " + std::to_string(s.entry.expandedSize) +
-               ", \"compressed\": " + jsonBool(s.entry.compressed) + "}";
+        slots.push_back({{"slot", slot},
+                         {"name", jsonText(s.entry.name)},
+                         {"kind", s.entry.kind},
+                         {"role", slotRole(slot)},
+                         {"startOffset", s.entry.startOffset},
+                         {"endOffset", s.entry.endOffset},
+                         {"storedSize", s.storedSize},
+                         {"expandedSize", s.entry.expandedSize},
+                         {"compressed", s.entry.compressed}});
     }
-    out += first ? "],\n" : "\n  ],\n";
     if (view.saverData) {
         const SaverDataView& data = *view.saverData;
-        out += "  \"saverData\": {\n";
-        out += "    \"dataFileCount\": " + std::to_string(data.record.dataFileCount()) + ",\n";
-        out +=
-            "    \"firstDataFileMode\": " + std::to_string(data.record.firstDataFileMode()) + ",\n";
-        out += "    \"files\": [";
+        Json& saverData = out["saverData"];
+        saverData["dataFileCount"] = data.record.dataFileCount();
+        saverData["firstDataFileMode"] = data.record.firstDataFileMode();
+        Json& files = saverData["files"] = Json::array();
         for (std::size_t i = 0; i < data.files.size(); ++i) {
             const DataFileView& f = data.files[i];
-            out += i == 0 ? "\n" : ",\n";
-            out += "      {\"number\": " + std::to_string(i + 1) +
-                   ", \"fileType\": " + std::to_string(f.record.fileType) +
-                   ", \"name\": " + jsonText(f.record.fileName) +
-                   ", \"dataOffset\": " + std::to_string(f.record.dataOffset);
+            Json file = {{"number", i + 1},
+                         {"fileType", f.record.fileType},
+                         {"name", jsonText(f.record.fileName)},
+                         {"dataOffset", f.record.dataOffset}};
             if (f.hasBlock) {
-                out += ", \"fileSize\": " + std::to_string(f.block.fileSize) +
-                       ", \"compressedSize\": " + std::to_string(f.block.compressedSize) +
-                       ", \"compressed\": " + jsonBool(f.block.compressed != 0);
+                file["fileSize"] = f.block.fileSize;
+                file["compressedSize"] = f.block.compressedSize;
+                file["compressed"] = f.block.compressed != 0;
             }
-            out += "}";
+            files.push_back(std::move(file));
         }
-        out += data.files.empty() ? "]\n" : "\n    ]\n";
-        out += "  },\n";
     }
-    out += "  \"problems\": [";
-    for (std::size_t i = 0; i < view.problems.size(); ++i) {
-        out += (i == 0 ? "" : ", ") + jsonText(view.problems[i]);
-    }
-    out += "]\n}\n";
-    return out;
+    Json& problems = out["problems"] = Json::array();
+    for (const std::string& problem : view.problems) problems.push_back(jsonText(problem));
+    return layOutJson(
+        out, {.expandedObjects = {"header", "saverData"}, .listedArrays = {"slots", "files"}});
 }

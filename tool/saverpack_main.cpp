@@ -3,11 +3,15 @@
 // reads the command line, files and the clock.
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <CLI/CLI.hpp>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -104,11 +108,6 @@ class ProgressReporter {
     std::chrono::steady_clock::time_point start_;
 };
 
-int usageError(const std::string& message, const char* help) {
-    std::fprintf(stderr, "saverpack: %s\n\n%s", message.c_str(), help);
-    return kExitUsage;
-}
-
 int fileError(const std::string& message) {
     std::fprintf(stderr, "saverpack: %s\n", message.c_str());
     return kExitFileError;
@@ -137,13 +136,6 @@ bool hasFileProblem(const std::string& lines) {
     return false;
 }
 
-bool wantsHelp(const std::vector<std::string>& args) {
-    for (const std::string& arg : args) {
-        if (arg == "--help" || arg == "-h") return true;
-    }
-    return false;
-}
-
 std::filesystem::path ownDirectory() {
 #ifdef _WIN32
     wchar_t buffer[MAX_PATH];
@@ -163,33 +155,33 @@ std::filesystem::path defaultStub() {
     return std::filesystem::path(NRV_DEFAULT_STUB);
 }
 
-int runBuild(const std::vector<std::string>& args) {
-    if (wantsHelp(args)) {
-        std::fputs(kBuildHelp, stdout);
-        return kExitOk;
-    }
-    std::string manifestPath, outputPath, stubPath;
-    auto mode = ProgressReporter::Mode::Auto;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "-o" || arg == "--output" || arg == "--stub") {
-            if (i + 1 >= args.size()) return usageError(arg + " needs a value", kBuildHelp);
-            (arg == "--stub" ? stubPath : outputPath) = args[++i];
-        } else if (arg == "--progress") {
-            mode = ProgressReporter::Mode::Always;
-        } else if (arg == "--quiet") {
-            mode = ProgressReporter::Mode::Never;
-        } else if (!arg.empty() && arg[0] == '-') {
-            return usageError("unknown option " + arg, kBuildHelp);
-        } else if (manifestPath.empty()) {
-            manifestPath = arg;
-        } else {
-            return usageError("more than one manifest given", kBuildHelp);
-        }
-    }
-    if (manifestPath.empty()) return usageError("no manifest given", kBuildHelp);
-    if (outputPath.empty()) return usageError("no output given (-o OUTPUT)", kBuildHelp);
+// What a command line asks of each command, filled in by CLI11.
+struct BuildArguments {
+    std::string manifest, output, stub;
+    bool progress = false, quiet = false;
+};
 
+struct InspectArguments {
+    std::string installer;
+    bool json = false;
+};
+
+struct VerifyArguments {
+    std::string installer;
+    bool progress = false, quiet = false;
+};
+
+ProgressReporter::Mode progressMode(bool progress, bool quiet) {
+    return progress ? ProgressReporter::Mode::Always
+           : quiet  ? ProgressReporter::Mode::Never
+                    : ProgressReporter::Mode::Auto;
+}
+
+int runBuild(const BuildArguments& args) {
+    const std::string& manifestPath = args.manifest;
+    const std::string& outputPath = args.output;
+    const std::string& stubPath = args.stub;
+    const ProgressReporter::Mode mode = progressMode(args.progress, args.quiet);
     const ProgressReporter reporter(mode);
     const auto progress = [&reporter](const std::string& line) { reporter(line); };
     std::string error;
@@ -253,50 +245,18 @@ int readForCheck(const std::string& path, InstallerView& view,
     return kExitOk;
 }
 
-int runInspect(const std::vector<std::string>& args) {
-    if (wantsHelp(args)) {
-        std::fputs(kInspectHelp, stdout);
-        return kExitOk;
-    }
-    bool asJson = false;
-    std::string path;
-    for (const std::string& arg : args) {
-        if (arg == "--json")
-            asJson = true;
-        else if (!arg.empty() && arg[0] == '-')
-            return usageError("unknown option " + arg, kInspectHelp);
-        else if (path.empty())
-            path = arg;
-        else
-            return usageError("more than one installer given", kInspectHelp);
-    }
-    if (path.empty()) return usageError("no installer given", kInspectHelp);
+int runInspect(const InspectArguments& args) {
+    const std::string& path = args.installer;
+    const bool asJson = args.json;
     InstallerView view;
     if (const int result = readForCheck(path, view, {}); result != kExitOk) return result;
     std::fputs((asJson ? installerJson(view) : describeInstaller(view)).c_str(), stdout);
     return kExitOk;
 }
 
-int runVerify(const std::vector<std::string>& args) {
-    if (wantsHelp(args)) {
-        std::fputs(kVerifyHelp, stdout);
-        return kExitOk;
-    }
-    auto mode = ProgressReporter::Mode::Auto;
-    std::string path;
-    for (const std::string& arg : args) {
-        if (arg == "--progress")
-            mode = ProgressReporter::Mode::Always;
-        else if (arg == "--quiet")
-            mode = ProgressReporter::Mode::Never;
-        else if (!arg.empty() && arg[0] == '-')
-            return usageError("unknown option " + arg, kVerifyHelp);
-        else if (path.empty())
-            path = arg;
-        else
-            return usageError("more than one installer given", kVerifyHelp);
-    }
-    if (path.empty()) return usageError("no installer given", kVerifyHelp);
+int runVerify(const VerifyArguments& args) {
+    const std::string& path = args.installer;
+    const ProgressReporter::Mode mode = progressMode(args.progress, args.quiet);
     const ProgressReporter reporter(mode);
     InstallerView view;
     const int result =
@@ -313,24 +273,109 @@ int runVerify(const std::vector<std::string>& args) {
     return kExitRefused;
 }
 
+// Every command's help is its description, written by hand above: the texts say what the exit
+// codes mean, which CLI11's generated help would not.
+class HandWrittenHelp : public CLI::FormatterBase {
+  public:
+    std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode) const override {
+        return app->get_description();
+    }
+};
+
+// A command: its CLI11 subcommand and what runs when the command line names it. Each add...
+// function declares one command's arguments; a new command is one more such function and one
+// more line in main.
+struct Command {
+    CLI::App* app = nullptr;
+    std::function<int()> run;
+};
+
+void addProgressFlags(CLI::App& command, bool& progress, bool& quiet) {
+    CLI::Option* always = command.add_flag("--progress", progress);
+    CLI::Option* never = command.add_flag("--quiet", quiet);
+    always->excludes(never);
+}
+
+Command addBuild(CLI::App& program) {
+    auto args = std::make_shared<BuildArguments>();
+    CLI::App* command = program.add_subcommand("build", kBuildHelp);
+    command->add_option("MANIFEST", args->manifest)->required();
+    command->add_option("-o,--output", args->output)->required();
+    command->add_option("--stub", args->stub);
+    addProgressFlags(*command, args->progress, args->quiet);
+    return {command, [args] { return runBuild(*args); }};
+}
+
+Command addInspect(CLI::App& program) {
+    auto args = std::make_shared<InspectArguments>();
+    CLI::App* command = program.add_subcommand("inspect", kInspectHelp);
+    command->add_option("INSTALLER", args->installer)->required();
+    command->add_flag("--json", args->json);
+    return {command, [args] { return runInspect(*args); }};
+}
+
+Command addVerify(CLI::App& program) {
+    auto args = std::make_shared<VerifyArguments>();
+    CLI::App* command = program.add_subcommand("verify", kVerifyHelp);
+    command->add_option("INSTALLER", args->installer)->required();
+    addProgressFlags(*command, args->progress, args->quiet);
+    return {command, [args] { return runVerify(*args); }};
+}
+
+// "help [COMMAND]": the program's help, or the named command's, as "COMMAND --help" shows it.
+Command addHelp(CLI::App& program) {
+    auto topic = std::make_shared<std::string>();
+    CLI::App* command = program.add_subcommand("help", kMainHelp);
+    const CLI::Validator knownCommand(
+        [&program](std::string& name) -> std::string {
+            return program.get_subcommands(
+                              [&name](const CLI::App* c) { return c->get_name() == name; })
+                           .empty()
+                       ? "unknown command " + name
+                       : "";
+        },
+        "COMMAND");
+    command->add_option("COMMAND", *topic)->check(knownCommand);
+    return {command, [&program, topic] {
+                const auto named = program.get_subcommands(
+                    [&topic](const CLI::App* c) { return c->get_name() == *topic; });
+                std::fputs(named.empty() ? program.get_description().c_str()
+                                         : named.front()->get_description().c_str(),
+                           stdout);
+                return kExitOk;
+            }};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) return usageError("no command given", kMainHelp);
-    const std::string command = args.front();
-    args.erase(args.begin());
-    if (command == "build") return runBuild(args);
-    if (command == "inspect") return runInspect(args);
-    if (command == "verify") return runVerify(args);
-    if (command == "help" || command == "--help" || command == "-h") {
-        const std::string topic = args.empty() ? "" : args.front();
-        std::fputs(topic == "build"     ? kBuildHelp
-                   : topic == "inspect" ? kInspectHelp
-                   : topic == "verify"  ? kVerifyHelp
-                                        : kMainHelp,
-                   stdout);
-        return kExitOk;
+    CLI::App program(kMainHelp, "saverpack");
+    program.formatter(std::make_shared<HandWrittenHelp>());
+    // "/x" is a file name on every system, as on the command lines the tests and scripts use;
+    // CLI11 would read it as an option on Windows. Inherited by the commands added below.
+    program.allow_windows_style_options(false);
+    program.require_subcommand(1);  // exactly one command
+    // A wrong command line: what is wrong, then the help of the command it was for.
+    program.failure_message([](const CLI::App* app, const CLI::Error& error) {
+        return "saverpack: " + std::string(error.what()) + "\n\n" + app->help();
+    });
+    const Command commands[] = {addBuild(program), addInspect(program), addVerify(program),
+                                addHelp(program)};
+    // A first word that names no command lands here and is refused by name; without it CLI11
+    // would only say that a command is required.
+    std::string unknownCommand;
+    program.add_option("COMMAND", unknownCommand)
+        ->check(
+            CLI::Validator([](std::string& word) { return "unknown command " + word; }, "COMMAND"));
+    try {
+        program.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // --help (exit code 0 from CLI11) prints the help; every other parse error is a wrong
+        // command line.
+        return program.exit(error, std::cout, std::cerr) == 0 ? kExitOk : kExitUsage;
     }
-    return usageError("unknown command " + command, kMainHelp);
+    for (const Command& command : commands) {
+        if (command.app->parsed()) return command.run();
+    }
+    return kExitUsage;  // not reached: CLI11 requires one command
 }

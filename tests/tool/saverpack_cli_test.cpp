@@ -8,6 +8,8 @@
 #include <regex>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "package/installer_size.h"
 #include "package/package_format.h"
 #include "tests/tool/synthetic_pe.h"
@@ -277,6 +279,120 @@ TEST(SaverpackCli, VerifyListsProblemsAndFails) {
     EXPECT_NE(named.out.find("slot 9 \"x\\x00\\x1B\xC3\xA9\": the name contains"),
               std::string::npos)
         << named.out;
+}
+
+// The command line's forms: each command's help by name, option values joined with "=", and
+// wrong command lines refused with exit code 2, the command's usage on stderr and nothing written.
+TEST(SaverpackCli, CommandLineForms) {
+    TempFolder folder;
+    writePackageSources(folder);
+    const std::string dir = folder.path().string();
+    const std::string sources = dir + "/manifest.toml ";
+    const std::string stub = dir + "/stub.exe";
+    ASSERT_EQ(
+        saverpack(folder, "build " + sources + "-o " + dir + "/plain.exe --stub " + stub).exitCode,
+        0);
+    const std::string installer = dir + "/plain.exe";
+    const struct {
+        std::string arguments;
+        int exitCode;
+        const char* usage;  // the usage line expected on stdout (0) or stderr (2)
+    } cases[] = {
+        {"help", 0, "usage: saverpack COMMAND"},
+        {"help build", 0, "usage: saverpack build MANIFEST -o OUTPUT"},
+        {"help inspect", 0, "usage: saverpack inspect INSTALLER [--json]"},
+        {"help verify", 0, "usage: saverpack verify INSTALLER"},
+        {"--help verify", 0, "usage: saverpack verify INSTALLER"},
+        {"help frobnicate", 2, "usage: saverpack COMMAND"},
+        {"help build inspect", 2, "usage: saverpack COMMAND"},
+        {"frobnicate " + installer, 2, "usage: saverpack COMMAND"},
+        {"build " + sources + "-o " + dir + "/out.exe --stub " + stub + " --progress --quiet", 2,
+         "usage: saverpack build"},
+        {"build " + sources + "-o " + dir + "/out.exe --stub", 2, "usage: saverpack build"},
+        {"build " + sources + sources + "-o " + dir + "/out.exe --stub " + stub, 2,
+         "usage: saverpack build"},
+        {"build --stub " + stub + " " + sources + "-o", 2, "usage: saverpack build"},
+        {"inspect " + installer + " " + installer, 2, "usage: saverpack inspect"},
+        {"inspect --bogus " + installer, 2, "usage: saverpack inspect"},
+        {"verify --quiet --progress " + installer, 2, "usage: saverpack verify"},
+        {"verify -o " + installer, 2, "usage: saverpack verify"},
+        {"inspect " + installer + " verify " + installer, 2, "usage: saverpack inspect"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const CliRun run = saverpack(folder, c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        const std::string& shown = c.exitCode == 0 ? run.out : run.err;
+        EXPECT_NE(shown.find(c.usage), std::string::npos) << shown;
+        if (c.exitCode != 0) {
+            EXPECT_EQ(run.out, "");
+            EXPECT_TRUE(run.err.starts_with("saverpack: ")) << run.err;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "out.exe"));
+
+    // "--output=FILE" and "--stub=FILE", options before the manifest: the same installer.
+    const CliRun joined = saverpack(
+        folder, "build --stub=" + stub + " --output=" + dir + "/joined.exe --quiet " + sources);
+    ASSERT_EQ(joined.exitCode, 0) << joined.err;
+    std::vector<std::uint8_t> plain, same;
+    std::string error;
+    ASSERT_TRUE(readFileBytes(folder.path() / "plain.exe", plain, error));
+    ASSERT_TRUE(readFileBytes(folder.path() / "joined.exe", same, error));
+    EXPECT_EQ(plain, same);
+}
+
+// inspect --json is JSON: names with quotes, backslashes, control bytes and ANSI letters come back
+// as the UTF-8 text of the package's Windows-1252 bytes. One slot a line and "packageEnd" alone on
+// its line, for line tools (the signing test reads it with sed).
+TEST(SaverpackCli, InspectJsonReadsBack) {
+    TempFolder folder;
+    writePackageSources(folder);
+    const std::string dir = folder.path().string();
+    ASSERT_EQ(saverpack(folder, "build " + dir + "/manifest.toml -o " + dir + "/out.exe --stub " +
+                                    dir + "/stub.exe")
+                  .exitCode,
+              0);
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(readFileBytes(folder.path() / "out.exe", bytes, error));
+    const std::size_t stubSize = makeSyntheticPe({.pe32Plus = true}).size();
+    const std::size_t slot9 = stubSize + slotOffset(9);
+    const std::string name("q\"b\\\x01\b\f\x1f\x7f\x80\xE9\x81", 12);
+    bytes[slot9] = static_cast<std::uint8_t>(name.size());
+    std::copy(name.begin(), name.end(), bytes.begin() + slot9 + 1);
+    ASSERT_TRUE(writeFileBytes(folder.path() / "named.exe", bytes, error));
+
+    const CliRun run = saverpack(folder, "inspect --json " + dir + "/named.exe");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto json = nlohmann::json::parse(run.out, nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << run.out;
+    EXPECT_EQ(json["installerSizeInBytes"], stubSize);
+    EXPECT_EQ(json["fileSize"], bytes.size());
+    EXPECT_EQ(json["stubFormat"], "PE32+");
+    EXPECT_EQ(json["header"]["saverName"], "Cli Saver");
+    EXPECT_EQ(json["header"]["offerControlPanel"], 1);
+    EXPECT_EQ(json["checksum"]["state"], "mismatch");
+    EXPECT_EQ(json["checksum"]["matches"], false);
+    EXPECT_EQ(json["signature"], nlohmann::json({{"present", false}}));
+    ASSERT_EQ(json["slots"].size(), 7u);
+    const auto& entry = json["slots"][5];
+    EXPECT_EQ(entry["slot"], 9);
+    // 0x80 is the euro sign in Windows-1252; 0x81 is unassigned and shows as U+FFFD.
+    EXPECT_EQ(entry["name"], "q\"b\\\x01\b\f\x1f\x7f\xE2\x82\xAC\xC3\xA9\xEF\xBF\xBD");
+    EXPECT_EQ(entry["kind"], 1);
+    EXPECT_EQ(entry["role"], "an extra file");
+    EXPECT_EQ(json["saverData"]["dataFileCount"], 2);
+    EXPECT_EQ(json["saverData"]["files"][1]["name"], "sub\\two.txt");
+    ASSERT_TRUE(json["problems"].is_array());
+    EXPECT_FALSE(json["problems"].empty());
+
+    EXPECT_TRUE(std::regex_search(
+        run.out, std::regex("\n  \"packageEnd\": " + std::to_string(bytes.size()) + ",\n")))
+        << run.out;
+    EXPECT_TRUE(std::regex_search(
+        run.out, std::regex("\n    \\{\"slot\": 9, \"name\": \"[^\n]*\"compressed\": false\\},\n")))
+        << run.out;
 }
 
 #ifdef SIZE_PROBE_PE32
