@@ -201,13 +201,12 @@ void encodePackageChecksum(const PackageChecksum& checksum, MutableHeaderBytes b
                         static_cast<std::int32_t>(checksum.coveredLength));
 }
 
-void maskPackageChecksumField(std::span<std::uint8_t> block, std::uint64_t blockOffset) {
-    const std::uint64_t fieldBegin = kPackageChecksumCrcAt;
-    const std::uint64_t fieldEnd = fieldBegin + 4;
-    const std::uint64_t blockEnd = blockOffset + block.size();
-    if (blockEnd <= fieldBegin || blockOffset >= fieldEnd) return;
-    const std::uint64_t from = std::max(fieldBegin, blockOffset);
-    const std::uint64_t to = std::min(fieldEnd, blockEnd);
-    for (std::uint64_t at = from; at < to; ++at)
-        block[static_cast<std::size_t>(at - blockOffset)] = 0;
+void maskPackageChecksumField(std::span<std::uint8_t> block, std::uint32_t blockOffset) {
+    // The field lies in the header, so only a block that starts before its end can hold it.
+    constexpr std::uint32_t fieldBegin = kPackageChecksumCrcAt;
+    constexpr std::uint32_t fieldEnd = fieldBegin + 4;
+    if (blockOffset >= fieldEnd) return;
+    for (std::uint32_t at = std::max(fieldBegin, blockOffset); at < fieldEnd; ++at) {
+        if (at - blockOffset < block.size()) block[at - blockOffset] = 0;
+    }
 }

@@ -160,9 +160,10 @@ void encodeDataBlockHeader(const DataBlockHeader& header,
 //
 //   header offset  size  field
 //   72             1     slot 0's name length byte: 0
-//   73             8     marker "NRVCRC32"
-//   81             4     crc            u32  CRC-32 (reflected, polynomial 0xEDB88320, as in
-//                                            zlib) of the covered bytes, these 4 counted as zero
+//   73             8     marker "NRVCRC3C"
+//   81             4     crc            u32  CRC-32C (Castagnoli, reflected polynomial
+//                                            0x82F63B78) of the covered bytes, these 4 counted
+//                                            as zero
 //   85             4     coveredLength  u32  bytes from INSTALLER_SIZE_IN_BYTES to the end of the
 //                                            last entry: the header and every entry
 //
@@ -174,7 +175,7 @@ struct PackageChecksum {
     std::uint32_t coveredLength = 0;
 };
 
-inline constexpr char kPackageChecksumMarker[8] = {'N', 'R', 'V', 'C', 'R', 'C', '3', '2'};
+inline constexpr char kPackageChecksumMarker[8] = {'N', 'R', 'V', 'C', 'R', 'C', '3', 'C'};
 constexpr std::size_t kPackageChecksumAt = kEntriesOffset + 1;  // inside slot 0's name field
 constexpr std::size_t kPackageChecksumCrcAt = kPackageChecksumAt + 8;
 constexpr std::size_t kPackageChecksumLengthAt = kPackageChecksumAt + 12;
@@ -189,4 +190,4 @@ void encodePackageChecksum(const PackageChecksum& checksum, MutableHeaderBytes b
 // Sets to zero the bytes of the crc field inside a block of the package that starts
 // blockOffset bytes after INSTALLER_SIZE_IN_BYTES: the field is counted as zero wherever the
 // blocks happen to be cut.
-void maskPackageChecksumField(std::span<std::uint8_t> block, std::uint64_t blockOffset);
+void maskPackageChecksumField(std::span<std::uint8_t> block, std::uint32_t blockOffset);

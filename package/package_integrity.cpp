@@ -1,64 +1,59 @@
 #include "package/package_integrity.h"
 
 #include <algorithm>
+#include <cstring>
 
-#include "package/crc_utils.h"
+#include "package/crc32c.h"
 
-namespace {
+PackageIntegrityScan::PackageIntegrityScan(std::uint32_t headerPosition, std::uint32_t firstOffset)
+    : headerPosition_(headerPosition), offset_(firstOffset) {}
 
-// Slicing by eight: eight bytes a step through eight tables, several times the speed of one
-// byte a step, which matters as every byte of the package passes here before anything is
-// installed. The tables derive from the constant one at first use, so they cost the program file
-// nothing; table k maps a byte to its CRC followed by k zero bytes.
-std::uint32_t slicedTables[8][256];
-bool slicedTablesReady = false;
+void PackageIntegrityScan::add(std::span<std::uint8_t> block) {
+    // Offsets are 32 bits, as in the package format: bytes past 4 GiB are never covered.
+    const std::uint32_t start = offset_;
+    const auto size = static_cast<std::uint32_t>(block.size());
+    if (block.size() > 0xFFFFFFFFu - start) {
+        offset_ = 0xFFFFFFFFu;
+        return;
+    }
+    offset_ = start + size;
+    // The program before the package is not covered.
+    if (offset_ <= headerPosition_) return;
+    const std::uint32_t skipped = headerPosition_ > start ? headerPosition_ - start : 0;
+    const std::uint32_t at = start + skipped - headerPosition_;  // in the package
+    const auto bytes = block.subspan(skipped);
 
-void prepareSlicedTables() {
-    for (unsigned i = 0; i < 256; ++i) {
-        std::uint32_t c = kCrc32Table[i];
-        for (auto& table : slicedTables) {
-            table[i] = c;
-            c = kCrc32Table[c & 0xFF] ^ (c >> 8);
+    // The header first: the record in it says how far the check goes, and a header that comes
+    // only in part (a scan that began inside it) cannot be checked.
+    constexpr std::uint32_t headerSize = kInstallerHeaderSize;
+    if (headerFill_ < headerSize && at == headerFill_) {
+        const std::uint32_t count = std::min<std::uint32_t>(size - skipped, headerSize - at);
+        std::memcpy(header_.data() + at, bytes.data(), count);
+        headerFill_ += count;
+        if (headerFill_ == headerSize) {
+            const auto record = decodePackageChecksum(HeaderBytes(header_));
+            hasRecord_ = record.has_value();
+            if (hasRecord_) record_ = *record;
         }
     }
-    slicedTablesReady = true;
+
+    // Until the header is whole only header bytes can come; after it, the covered ones.
+    const std::uint32_t end = headerFill_ < headerSize ? headerSize
+                              : hasRecord_             ? record_.coveredLength
+                                                       : 0;
+    if (at != crcCounted_ || end <= at) return;
+    const std::uint32_t count = std::min<std::uint32_t>(size - skipped, end - at);
+    const auto covered = bytes.first(count);
+    maskPackageChecksumField(covered, at);
+    crc_ = crc32cUpdate(covered.data(), count, crc_);
+    crcCounted_ += count;
 }
 
-std::uint32_t loadLittleEndian32(const std::uint8_t* p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-std::uint32_t updateCrc32Sliced(const std::uint8_t* p, std::size_t size, std::uint32_t crc) {
-    if (!slicedTablesReady) prepareSlicedTables();
-    const auto& t = slicedTables;
-    for (; size >= 8; size -= 8, p += 8) {
-        const std::uint32_t low = loadLittleEndian32(p) ^ crc;
-        const std::uint32_t high = loadLittleEndian32(p + 4);
-        crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^
-              t[4][low >> 24] ^ t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^
-              t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
-    }
-    for (; size > 0; --size) crc = t[0][(*p++ ^ crc) & 0xFF] ^ (crc >> 8);
-    return crc;
-}
-
-}  // namespace
-
-PackageIntegrityCheck::PackageIntegrityCheck(const PackageChecksum& expected)
-    : expected_(expected), remaining_(expected.coveredLength) {}
-
-void PackageIntegrityCheck::add(std::span<std::uint8_t> block) {
-    const auto count = static_cast<std::uint32_t>(
-        std::min<std::size_t>(block.size(), static_cast<std::size_t>(remaining_)));
-    if (count == 0) return;
-    const auto covered = block.first(count);
-    maskPackageChecksumField(covered, offset_);
-    crc_ = updateCrc32Sliced(covered.data(), count, crc_);
-    offset_ += count;
-    remaining_ -= count;
-}
-
-bool PackageIntegrityCheck::passed() const {
-    return expected_.coveredLength >= kInstallerHeaderSize && remaining_ == 0 &&
-           ~crc_ == expected_.crc;
+PackageCheckOutcome PackageIntegrityScan::outcome() const {
+    if (headerFill_ < kInstallerHeaderSize) return PackageCheckOutcome::NotChecked;
+    if (!hasRecord_) return PackageCheckOutcome::NoRecord;
+    // A CRC over fewer bytes than the header would leave the record itself unchecked.
+    const bool passed = record_.coveredLength >= kInstallerHeaderSize &&
+                        crcCounted_ == record_.coveredLength && ~crc_ == record_.crc;
+    return passed ? PackageCheckOutcome::Passed : PackageCheckOutcome::Failed;
 }

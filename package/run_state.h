@@ -7,6 +7,7 @@
 #include <string>
 
 #include "package/package_format.h"
+#include "package/package_integrity.h"
 #include "sys/folders.h"
 
 class FormFeedback;
@@ -29,10 +30,12 @@ struct RunState {
     std::string saverName;          // setSaverPaths
     std::string saverDataDir;       // VendorDataDir + saverName + "\"
     std::string saverDataFilePath;  // WorkDir + slot 8's name
+    // The package check made while the working copy was copied.
+    PackageCheckOutcome packageCheck = PackageCheckOutcome::NotChecked;
 
-    std::uint8_t displayMode = 0;     // installMode, or 4 with "/q"; 4 is quiet everywhere
-    bool postInstallFile = false;     // the form's copy of hasPostInstallFile
-    bool licenseShown = false;        // the form's copy of hasLicense (never in quiet mode)
+    std::uint8_t displayMode = 0;  // installMode, or 4 with "/q"; 4 is quiet everywhere
+    bool postInstallFile = false;  // the form's copy of hasPostInstallFile
+    bool licenseShown = false;     // the form's copy of hasLicense (never in quiet mode)
 
     FormFeedback* feedback = nullptr;  // status, progress and cancel; never null once running
 

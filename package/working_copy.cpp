@@ -2,11 +2,8 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <memory>
-#include <new>
 #include <span>
 
 #include "package/entry_extraction.h"
@@ -29,23 +26,30 @@ std::string runningExecutablePath() {
     return std::string(path, length);
 }
 
-// Streams the covered bytes of the package from the open working copy through the check, one
-// block at a time. The extraction that follows seeks on its own, so the file position left here
-// does not matter.
-ResultCode checkPackageChecksum(FileStream& stream, const PackageChecksum& checksum) {
-    std::unique_ptr<std::uint8_t[]> block(new (std::nothrow) std::uint8_t[kIntegrityBlockSize]);
-    if (!block) return kErrNoMemory;
-    if (const ResultCode rc = stream.seek(packageHeaderPosition()); rc != kOk) return rc;
-    PackageIntegrityCheck check(checksum);
-    while (check.remaining() > 0) {
-        const std::size_t want =
-            std::min<std::size_t>(kIntegrityBlockSize, static_cast<std::size_t>(check.remaining()));
-        std::size_t got = 0;
-        if (const ResultCode rc = stream.readSome(block.get(), want, got); rc != kOk) return rc;
-        check.add(std::span(block.get(), got));
-        if (got < want) break;  // the file ends before the covered length
+// One block of the installer at a time: the package is never held in memory whole. Static: the
+// copy runs once, on the one thread.
+std::uint8_t block[kIntegrityBlockSize];
+
+// The copy is made here rather than by CopyFileA so that the package check rides along: every
+// byte passes through memory for the copy anyway, and a pass of its own over the file would cost
+// several times the check.
+ResultCode copyCheckingPackage(RunState& run) {
+    prepareFileCopy(run.installerPath, run.workingCopy);
+    FileStream source;
+    FileStream target;
+    ResultCode result = source.open(run.installerPath, FileStream::Mode::Read);
+    if (result == kOk) result = target.open(run.workingCopy, FileStream::Mode::Create);
+    PackageIntegrityScan scan(static_cast<std::uint32_t>(packageHeaderPosition()), 0);
+    std::size_t got = sizeof block;
+    while (result == kOk && got == sizeof block) {
+        result = source.readSome(block, sizeof block, got);
+        if (result == kOk && got != 0) result = target.write(block, got);
+        // After the write: the scan sets the package's crc field to zero in its block.
+        if (result == kOk) scan.add(std::span(block, got));
     }
-    return check.passed() ? kOk : kErrPackageDamaged;
+    if (result == kOk) result = target.close();
+    if (result == kOk) run.packageCheck = scan.outcome();
+    return result;
 }
 
 }  // namespace
@@ -59,12 +63,10 @@ void setInstallerPaths(RunState& run) {
     run.workingCopy = run.folders.workDir + "temp.dat";
 }
 
-ResultCode makeWorkingCopy(const RunState& run) {
+ResultCode makeWorkingCopy(RunState& run) {
+    run.packageCheck = PackageCheckOutcome::NotChecked;
     ResultCode result = deleteFileWithRetries(run.workingCopy, kWorkingCopyDeleteAttempts);
-    if (result == kOk && !copyFileClearingAttributes(run.installerPath, run.workingCopy)) {
-        result = static_cast<ResultCode>(GetLastError());
-        if (result == kOk) result = ERROR_GEN_FAILURE;  // a failure must not read as success
-    }
+    if (result == kOk) result = copyCheckingPackage(run);
     // The message does not depend on the failure; the caller gets the real code.
     if (result != kOk) showInstallError(kErrWorkingCopy, run.workingCopy);
     return result;
@@ -91,12 +93,10 @@ ResultCode readInstallerHeader(RunState& run) {
     run.header = decodeInstallerHeader(HeaderBytes(bytes));
     // A package that carries a checksum is checked whole before anything is extracted from it;
     // one without (from another or an older tool) is read as it is.
-    if (const auto checksum = decodePackageChecksum(HeaderBytes(bytes))) {
-        result = checkPackageChecksum(stream, *checksum);
-        if (result != kOk) {
-            showInstallError(result, run.workingCopy);
-            return result;  // the stream closes the file
-        }
+    if (decodePackageChecksum(HeaderBytes(bytes)) &&
+        run.packageCheck != PackageCheckOutcome::Passed) {
+        showInstallError(kErrPackageDamaged, run.workingCopy);
+        return kErrPackageDamaged;  // the stream closes the file
     }
     result = extractEntry(run, stream, kSlotImplodeLibrary, false);
     if (const ResultCode rc = stream.close(); rc != kOk && result == kOk) {

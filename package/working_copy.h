@@ -7,9 +7,11 @@
 
 // Sets installerPath (when empty: the running executable) and workingCopy from the folders.
 void setInstallerPaths(RunState& run);
-ResultCode makeWorkingCopy(const RunState& run);
-// Reads the header; a package that carries the checksum is checked whole (kErrPackageDamaged)
-// before slot 1 is extracted.
+// Copies the installer to its working copy and checks the package on the way
+// (run.packageCheck).
+ResultCode makeWorkingCopy(RunState& run);
+// Reads the header; a package that carries the checksum must have passed its check while the
+// working copy was made (kErrPackageDamaged otherwise) before slot 1 is extracted.
 ResultCode readInstallerHeader(RunState& run);
 void setSaverPaths(RunState& run);
 // The saver name becomes a folder of its own, which a reinstall empties and a failed install

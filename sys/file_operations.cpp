@@ -112,6 +112,11 @@ ResultCode deleteFolderTree(const std::string& folderText) {
 }
 
 bool copyFileClearingAttributes(const std::string& source, const std::string& target) {
+    prepareFileCopy(source, target);
+    return ::CopyFileA(source.c_str(), target.c_str(), FALSE) != FALSE;
+}
+
+void prepareFileCopy(const std::string& source, const std::string& target) {
     const std::string targetFolder = folderPartOf(target);
     // CopyFileA refuses to overwrite a read-only or hidden target, and a read-only source
     // would hand its attribute on to the copy.
@@ -121,7 +126,6 @@ bool copyFileClearingAttributes(const std::string& source, const std::string& ta
     } else {
         createFolderTree(targetFolder);
     }
-    return ::CopyFileA(source.c_str(), target.c_str(), FALSE) != FALSE;
 }
 
 void createFolderTree(const std::string& folder) {

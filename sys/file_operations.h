@@ -22,6 +22,9 @@ ResultCode deleteFileWithRetries(const std::string& path, int attempts);
 ResultCode deleteFolderTree(const std::string& folder);
 // On false the caller reads the reason with GetLastError.
 bool copyFileClearingAttributes(const std::string& source, const std::string& target);
+// What copyFileClearingAttributes does before it copies: both files' attributes cleared, the
+// target's folder made; for a copy made some other way.
+void prepareFileCopy(const std::string& source, const std::string& target);
 void createFolderTree(const std::string& folder);
 // Sets major and revision only when the file has a readable version resource.
 void myGetFileVersion(const std::string& path, int& major, int& revision);

@@ -77,7 +77,7 @@ std::string checksumLine(const InstallerView& view) {
     if (c.state == ChecksumView::State::Absent) {
         return "checksum: none (a package from another or an older tool; the stub checks nothing)";
     }
-    std::string line = "checksum: CRC-32 " + hex32(c.recorded.crc) + " over " +
+    std::string line = "checksum: CRC-32C " + hex32(c.recorded.crc) + " over " +
                        std::to_string(c.recorded.coveredLength) + " bytes, ";
     switch (c.state) {
         case ChecksumView::State::Matches:

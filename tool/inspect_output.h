@@ -8,7 +8,7 @@
 std::string describeInstaller(const InstallerView& view);
 
 // One line each, without the line break, as inspect and verify print them:
-// "checksum: CRC-32 0x1A2B3C4D over 40960 bytes, matches" and
+// "checksum: CRC-32C 0x1A2B3C4D over 40960 bytes, matches" and
 // "signature: none" or "signature: certificate table at 45056 (1480 bytes), the only bytes
 // after the package".
 std::string checksumLine(const InstallerView& view);

@@ -162,7 +162,7 @@ void readChecksum(std::span<const std::uint8_t> file, std::int64_t headerAt, Ins
             checksum.state = ChecksumView::State::Matches;
         } else {
             checksum.state = ChecksumView::State::Mismatch;
-            view.problems.push_back("package checksum: the tool wrote CRC-32 " +
+            view.problems.push_back("package checksum: the tool wrote CRC-32C " +
                                     hex32(record->crc) + ", the package now gives " +
                                     hex32(checksum.computed) +
                                     ": it changed after it was built (the stub reports " +

@@ -36,7 +36,7 @@ struct SaverDataView {
 struct ChecksumView {
     enum class State {
         Absent,           // no record: a package from another or an older tool
-        Matches,          // the covered bytes give the recorded CRC-32
+        Matches,          // the covered bytes give the recorded CRC-32C
         Mismatch,         // they give another (computed)
         FileTooShort,     // the file ends before the covered length
         CoversTooLittle,  // the record covers less than the header that holds it

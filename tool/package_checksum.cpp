@@ -3,21 +3,21 @@
 #include <algorithm>
 #include <array>
 
-#include "codec/crc32.h"
+#include "package/crc32c.h"
 #include "package/package_format.h"
 
 std::uint32_t packageCrc(std::span<const std::uint8_t> package) {
     std::uint32_t crc = 0xFFFFFFFF;
     if (package.size() <= kPackageChecksumCrcAt) {
-        return ~dcl::crc32Update(package.data(), package.size(), crc);
+        return ~crc32cUpdate(package.data(), package.size(), crc);
     }
-    crc = dcl::crc32Update(package.data(), kPackageChecksumCrcAt, crc);
+    crc = crc32cUpdate(package.data(), kPackageChecksumCrcAt, crc);
     // The field counts as zero; a package cut inside it counts only the bytes it has.
     const std::size_t fieldBytes = std::min<std::size_t>(4, package.size() - kPackageChecksumCrcAt);
     const std::array<std::uint8_t, 4> zeros{};
-    crc = dcl::crc32Update(zeros.data(), fieldBytes, crc);
+    crc = crc32cUpdate(zeros.data(), fieldBytes, crc);
     const std::size_t restAt = kPackageChecksumCrcAt + fieldBytes;
-    crc = dcl::crc32Update(package.data() + restAt, package.size() - restAt, crc);
+    crc = crc32cUpdate(package.data() + restAt, package.size() - restAt, crc);
     return ~crc;
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-// The CRC-32 of the package bytes (from the header on) with the record's crc field as zero.
+// The CRC-32C of the package bytes (from the header on) with the record's crc field as zero.
 std::uint32_t packageCrc(std::span<const std::uint8_t> package);
 
 // Writes the record for the whole span: it covers every byte from the header to the end. The

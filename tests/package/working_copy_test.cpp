@@ -16,6 +16,12 @@ class WorkingCopy : public PackageTest {
         setRunningInstallerSize(static_cast<std::int32_t>(WorkingCopyBuilder().programSize()));
     }
     void writeWorkingCopy(const Bytes& bytes) { writeFile(run_.workingCopy, bytes); }
+    // As the start-up makes it: copied from the installer, which checks the package.
+    void copyInstaller(const Bytes& bytes) {
+        run_.installerPath = root_ + "installer.exe";
+        writeFile(run_.installerPath, bytes);
+        ASSERT_EQ(makeWorkingCopy(run_), kOk);
+    }
 
     // The files in WorkDir, by name.
     std::vector<std::string> workDirFiles() const {
@@ -167,7 +173,7 @@ TEST_F(WorkingCopy, APackageWithItsChecksumIntactExtractsTheImplodeLibrary) {
         SCOPED_TRACE(appended);
         Bytes bytes = packageWithTwoEntries(true);
         bytes.insert(bytes.end(), appended, 0x30);
-        writeWorkingCopy(bytes);
+        copyInstaller(bytes);
         EXPECT_EQ(readInstallerHeader(run_), kOk);
         EXPECT_EQ(readFile(run_.folders.workDir + "impborl.dll"), patternBytes(3000, 7));
         EXPECT_TRUE(boxes().empty());
@@ -199,7 +205,7 @@ TEST_F(WorkingCopy, ADamagedPackageIsReportedAndNothingIsExtracted) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         boxes().clear();
-        writeWorkingCopy(c.file);
+        copyInstaller(c.file);
         EXPECT_EQ(readInstallerHeader(run_), kErrPackageDamaged);
         ASSERT_EQ(boxes().size(), 1u);
         EXPECT_EQ(boxes()[0].text, installErrorText(kErrPackageDamaged, run_.workingCopy));
@@ -209,12 +215,19 @@ TEST_F(WorkingCopy, ADamagedPackageIsReportedAndNothingIsExtracted) {
     }
 }
 
+TEST_F(WorkingCopy, AWorkingCopyThatWasNotCheckedIsNotTrusted) {
+    // Made some other way than by copying the installer: nothing vouches for its package.
+    writeWorkingCopy(packageWithTwoEntries(true));
+    EXPECT_EQ(readInstallerHeader(run_), kErrPackageDamaged);
+    EXPECT_EQ(workDirFiles(), std::vector<std::string>{"temp.dat"});
+}
+
 TEST_F(WorkingCopy, APackageWithoutAChecksumIsReadAsBefore) {
     // Even a damaged one: without the record there is nothing to check it against.
     std::size_t secondEntryAt = 0;
     Bytes bytes = packageWithTwoEntries(false, &secondEntryAt);
     bytes[secondEntryAt + 30000] ^= 0x10;
-    writeWorkingCopy(bytes);
+    copyInstaller(bytes);
     EXPECT_EQ(readInstallerHeader(run_), kOk);
     EXPECT_EQ(readFile(run_.folders.workDir + "impborl.dll"), patternBytes(3000, 7));
     EXPECT_TRUE(boxes().empty());

@@ -204,7 +204,7 @@ TEST(PackageChecksumRecord, SitsInSlotZerosIgnoredNameBytes) {
 
     // Header offset 72 is slot 0's length byte; the record follows it.
     EXPECT_EQ(bytes[72], 0);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[73]), 8), "NRVCRC32");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[73]), 8), "NRVCRC3C");
     EXPECT_EQ(static_cast<std::uint32_t>(le32(&bytes[81])), 0x89ABCDEFu);
     EXPECT_EQ(bytes[81], 0xEF);
     EXPECT_EQ(le32(&bytes[85]), 0x00012345);
@@ -244,7 +244,7 @@ TEST(PackageChecksumRecord, NoMarkerOrANamedSlotZeroMeansNoRecord) {
 TEST(PackageChecksumRecord, MaskClearsTheCrcFieldWhereverBlocksAreCut) {
     // Blocks that hold the field whole, cut it, just touch it, or lie beside it.
     const struct {
-        std::uint64_t offset;
+        std::uint32_t offset;
         std::size_t size;
         std::size_t firstZero;  // within the block
         std::size_t zeros;

@@ -98,7 +98,7 @@ saverpack verify "$(win "$work/signed.exe")" >verify-signed.txt
 verify_rc=$?
 cat verify-signed.txt
 expect "saverpack verify passes the signed installer" test $verify_rc -eq 0
-expect "verify: the package checksum still matches" grep -q '^checksum: CRC-32 0x[0-9A-F]* over [0-9]* bytes, matches$' verify-signed.txt
+expect "verify: the package checksum still matches" grep -q '^checksum: CRC-32C 0x[0-9A-F]* over [0-9]* bytes, matches$' verify-signed.txt
 expect "verify: the bytes after the package are the certificate table and nothing else" \
     grep -q '^signature: certificate table at [0-9]* ([0-9]* bytes), the only bytes after the package$' verify-signed.txt
 

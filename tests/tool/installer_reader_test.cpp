@@ -291,7 +291,7 @@ TEST(InstallerReader, RecomputesThePackageChecksum) {
     } cases[] = {
         {"intact", good, ChecksumView::State::Matches, ", matches", ""},
         {"a flipped byte", flipped, ChecksumView::State::Mismatch,
-         "does not match (the package gives 0x", "package checksum: the tool wrote CRC-32 0x"},
+         "does not match (the package gives 0x", "package checksum: the tool wrote CRC-32C 0x"},
         {"one byte cut off", cut, ChecksumView::State::FileTooShort,
          "does not match (the file is shorter)", "it was cut short (the stub reports -550)"},
         {"a record covering 100 bytes", small, ChecksumView::State::CoversTooLittle,

@@ -114,7 +114,7 @@ TEST(SaverpackCli, BuildInspectVerifyRoundTrip) {
     CliRun verify = saverpack(folder, "verify " + dir + "/out.exe");
     EXPECT_EQ(verify.exitCode, 0) << verify.out;
     EXPECT_TRUE(
-        std::regex_match(verify.out, std::regex("checksum: CRC-32 0x[0-9A-F]{8} over [0-9]+ bytes, "
+        std::regex_match(verify.out, std::regex("checksum: CRC-32C 0x[0-9A-F]{8} over [0-9]+ bytes, "
                                                 "matches\nsignature: none\nok\n")))
         << verify.out;
 }
