@@ -2,9 +2,10 @@
 // copy of the same files. A Windows program, run under Wine with the x86_64 stub:
 //   install_bench <stub.exe> <impborl.dll> <work folder> [MiB ...]
 // For each size it packs an installer of about that many MiB (stored and imploded slots, a
-// saver data file of many data files in sub-folders), runs it with "/q", and then copies the
-// same expanded bytes file by file with CopyFileA. It prints both times, their ratio and the
-// stub's peak working set, so a growing package shows whether memory stays flat.
+// saver data file of many data files in sub-folders), runs it with "/q" five times (medians),
+// and then copies the same expanded bytes file by file with CopyFileA. It prints both times,
+// their ratio, the time of the same installer without its package checksum and so the check's
+// cost, and the stub's peak working set, so a growing package shows whether memory stays flat.
 #include <windows.h>
 // psapi.h needs the types of windows.h first.
 #include <psapi.h>
@@ -109,6 +110,13 @@ void makePackage(std::size_t total, const Bytes& library, Package& p, std::vecto
     m.slots[kSlotSaverData] = SlotInput{"bench.dat", kKindWorkDir, saverData, {}};
 }
 
+constexpr int kRuns = 5;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 struct Run {
     double seconds = 0;
     DWORD exitCode = 0;
@@ -179,8 +187,8 @@ int main(int argc, char** argv) {
     for (int i = 4; i < argc; ++i) sizes.push_back(std::strtoul(argv[i], nullptr, 10));
     if (sizes.empty()) sizes = {16, 64};
 
-    std::printf("%8s %12s %10s %10s %8s %12s %6s\n", "MiB", "installer", "install s", "copy s",
-                "ratio", "peak WS MiB", "exit");
+    std::printf("%5s %10s %9s %8s %6s %11s %9s %7s %9s %5s\n", "MiB", "installer", "install s",
+                "copy s", "ratio", "unchecked s", "check ms", "check", "peak MiB", "exit");
     for (std::size_t mib : sizes) {
         Package p;
         std::vector<Bytes> store;
@@ -191,14 +199,36 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "build: %s\n", error.c_str());
             return 1;
         }
+        // The same installer as a tool without the checksum makes it: the check's cost is the
+        // difference between the two.
+        Bytes unchecked = installer;
+        unchecked[stub.size() + kPackageChecksumAt] ^= 0xFF;
         const std::string path = folder + "bench-installer.exe";
+        const std::string uncheckedPath = folder + "bench-unchecked.exe";
         writeBytes(path, installer);
-        const Run run = runQuietly(path);
+        writeBytes(uncheckedPath, unchecked);
+
+        // Alternating, several of each, medians: one run of either meets the noise of the other.
+        std::vector<double> checkedTimes, uncheckedTimes;
+        SIZE_T peak = 0;
+        DWORD exitCode = 0;
+        for (int r = 0; r < kRuns; ++r) {
+            const Run checked = runQuietly(path);
+            const Run plain = runQuietly(uncheckedPath);
+            checkedTimes.push_back(checked.seconds);
+            uncheckedTimes.push_back(plain.seconds);
+            peak = std::max({peak, checked.peakWorkingSet, plain.peakWorkingSet});
+            exitCode |= checked.exitCode | plain.exitCode;
+        }
+        const double install = median(checkedTimes);
+        const double withoutCheck = median(uncheckedTimes);
         const double copy = copyFiles(folder, p);
-        std::printf("%8zu %12zu %10.2f %10.2f %8.2f %12.1f %6ld\n", mib, installer.size(),
-                    run.seconds, copy, copy > 0 ? run.seconds / copy : 0.0,
-                    double(run.peakWorkingSet) / kMiB, long(run.exitCode));
+        std::printf("%5zu %10zu %9.3f %8.3f %6.2f %11.3f %9.1f %6.1f%% %9.1f %5ld\n", mib,
+                    installer.size(), install, copy, copy > 0 ? install / copy : 0.0, withoutCheck,
+                    (install - withoutCheck) * 1000, 100 * (install - withoutCheck) / install,
+                    double(peak) / kMiB, long(exitCode));
         DeleteFileA(path.c_str());
+        DeleteFileA(uncheckedPath.c_str());
     }
     return 0;
 }

@@ -1,19 +1,11 @@
 #include "ui/controls.h"
 
 bool Button::create(HWND parent, const ButtonArgs& args) {
-    WindowCreateArgs create;
-    create.className = "BUTTON";
+    WindowCreateArgs create =
+        childWindowArgs("BUTTON", WS_TABSTOP | BS_PUSHBUTTON | (args.enabled ? 0 : WS_DISABLED),
+                        args.bounds, parent, args.visible);
     create.caption = args.caption;
-    create.style = WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON | (args.visible ? WS_VISIBLE : 0) |
-                   (args.enabled ? 0 : WS_DISABLED);
-    create.left = args.bounds.left;
-    create.top = args.bounds.top;
-    create.width = args.bounds.width;
-    create.height = args.bounds.height;
-    create.parent = parent;
-    if (!createSystemControl(create)) return false;
-    setFont(defaultGuiFont());
-    return true;
+    return createSystemControl(create, true);
 }
 
 LRESULT Button::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

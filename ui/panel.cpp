@@ -8,16 +8,10 @@ bool Panel::create(HWND parent, const PanelArgs& args) {
     if (!registerClass(kPanelClass)) return false;
     bevel_ = args.bevel;
     white_ = args.whiteBackground;
-    WindowCreateArgs create;
-    create.className = kPanelClass;
+    WindowCreateArgs create = childWindowArgs(kPanelClass, WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                                              args.bounds, parent, args.visible);
     // WS_EX_CONTROLPARENT: the dialog manager's Tab walks into the panel's children.
     create.exStyle = WS_EX_CONTROLPARENT;
-    create.style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | (args.visible ? WS_VISIBLE : 0);
-    create.left = args.bounds.left;
-    create.top = args.bounds.top;
-    create.width = args.bounds.width;
-    create.height = args.bounds.height;
-    create.parent = parent;
     return Window::create(create);
 }
 

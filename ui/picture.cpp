@@ -38,15 +38,7 @@ ResultCode decode(const std::vector<unsigned char>& bytes, ComPtr<IPicture>& pic
 
 bool Picture::create(HWND parent, const PictureArgs& args) {
     if (!registerClass(kPictureClass)) return false;
-    WindowCreateArgs create;
-    create.className = kPictureClass;
-    create.style = WS_CHILD | (args.visible ? WS_VISIBLE : 0);
-    create.left = args.bounds.left;
-    create.top = args.bounds.top;
-    create.width = args.bounds.width;
-    create.height = args.bounds.height;
-    create.parent = parent;
-    return Window::create(create);
+    return Window::create(childWindowArgs(kPictureClass, 0, args.bounds, parent, args.visible));
 }
 
 ResultCode Picture::load(const std::string& path) {

@@ -3,8 +3,8 @@
 
 #include <commctrl.h>
 
-#include "ui/controls.h"
 #include "sys/system_library.h"
+#include "ui/controls.h"
 
 namespace {
 
@@ -37,15 +37,10 @@ bool registerProgressClass() {
 
 bool ProgressBar::create(HWND parent, const ProgressBarArgs& args) {
     if (!registerProgressClass()) return false;
-    WindowCreateArgs create;
-    create.className = PROGRESS_CLASSA;
-    create.style = WS_CHILD | (args.visible ? WS_VISIBLE : 0);
-    create.left = args.bounds.left;
-    create.top = args.bounds.top;
-    create.width = args.bounds.width;
-    create.height = args.bounds.height;
-    create.parent = parent;
-    if (!createSystemControl(create)) return false;
+    if (!createSystemControl(
+            childWindowArgs(PROGRESS_CLASSA, 0, args.bounds, parent, args.visible))) {
+        return false;
+    }
     minimum_ = args.minimum;
     setMaximum(args.maximum);
     SendMessageA(hwnd(), PBM_SETSTEP, static_cast<WPARAM>(args.step), 0);

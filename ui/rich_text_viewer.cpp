@@ -5,10 +5,10 @@
 
 #include <vector>
 
+#include "sys/system_library.h"
 #include "ui/controls.h"
 #include "ui/file_bytes.h"
 #include "ui/file_kinds.h"
-#include "sys/system_library.h"
 
 namespace {
 
@@ -47,20 +47,12 @@ DWORD CALLBACK readFromMemory(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG
 bool RichTextViewer::create(HWND parent, const RichTextViewerArgs& args) {
     const char* className = richEditClass();
     if (!className) return false;
-    WindowCreateArgs create;
-    create.className = className;
     // Read-only, word-wrapped (no horizontal scrolling), vertical scroll bar only.
-    create.style = WS_CHILD | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY |
-                   ES_AUTOVSCROLL | (args.visible ? WS_VISIBLE : 0);
+    WindowCreateArgs create = childWindowArgs(
+        className, WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
+        args.bounds, parent, args.visible);
     create.exStyle = WS_EX_CLIENTEDGE;
-    create.left = args.bounds.left;
-    create.top = args.bounds.top;
-    create.width = args.bounds.width;
-    create.height = args.bounds.height;
-    create.parent = parent;
-    if (!createSystemControl(create)) return false;
-    setFont(defaultGuiFont());
-    return true;
+    return createSystemControl(create, true);
 }
 
 ResultCode RichTextViewer::load(const std::string& path) {

@@ -63,7 +63,20 @@ bool Window::create(const WindowCreateArgs& args) {
     return created != nullptr;
 }
 
-bool Window::createSystemControl(const WindowCreateArgs& args) {
+WindowCreateArgs childWindowArgs(const char* className, DWORD style, const Bounds& bounds,
+                                 HWND parent, bool visible) {
+    WindowCreateArgs args;
+    args.className = className;
+    args.style = WS_CHILD | style | (visible ? WS_VISIBLE : 0);
+    args.left = bounds.left;
+    args.top = bounds.top;
+    args.width = bounds.width;
+    args.height = bounds.height;
+    args.parent = parent;
+    return args;
+}
+
+bool Window::createSystemControl(const WindowCreateArgs& args, bool inDialogFont) {
     if (hwnd_) return false;
     // Every child gets an id of its own, so that no control ever answers to IDOK or IDCANCEL
     // by accident when the dialog manager looks for those.
@@ -78,6 +91,7 @@ bool Window::createSystemControl(const WindowCreateArgs& args) {
     attach(created);
     systemProc_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(created, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(controlProc)));
+    if (inDialogFont) setFont(defaultGuiFont());
     return true;
 }
 

@@ -39,6 +39,11 @@ struct Bounds {
     int height = 0;
 };
 
+// The creation arguments of a child window of parent within bounds; style gets WS_CHILD, and
+// WS_VISIBLE when visible.
+WindowCreateArgs childWindowArgs(const char* className, DWORD style, const Bounds& bounds,
+                                 HWND parent, bool visible);
+
 class Window {
   public:
     Window() = default;
@@ -82,7 +87,8 @@ class Window {
   protected:
     // A system control as a Window: created, then subclassed. lpCreateParams stays the
     // system's (RichEdit and others read it), so the object is attached after creation.
-    bool createSystemControl(const WindowCreateArgs& args);
+    // inDialogFont: the control's text in the default GUI font, as a dialog's controls have it.
+    bool createSystemControl(const WindowCreateArgs& args, bool inDialogFont = false);
 
     // Messages not handled here go to defaultHandling.
     virtual LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
