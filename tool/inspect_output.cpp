@@ -4,6 +4,7 @@
 
 #include "tool/ansi_text.h"
 #include "tool/package_checks.h"
+#include "tool/placeholder_slots.h"
 
 namespace {
 
@@ -186,7 +187,9 @@ std::string describeInstaller(const InstallerView& view) {
         }
         line +=
             padded(text(s.entry.name), 22) + padded(std::to_string(s.entry.kind), 6) +
-            padded(std::string(slotRole(slot)), 28) +
+            padded(isPlaceholder(slot, s.entry) ? "placeholder (empty file)"
+                                                : std::string(slotRole(slot)),
+                   28) +
             padded(std::to_string(s.entry.startOffset) + ".." + std::to_string(s.entry.endOffset),
                    22) +
             padded(std::to_string(s.storedSize), 8) +
@@ -280,6 +283,7 @@ std::string installerJson(const InstallerView& view) {
         out += "    {\"slot\": " + std::to_string(slot) + ", \"name\": " + jsonText(s.entry.name) +
                ", \"kind\": " + std::to_string(s.entry.kind) +
                ", \"role\": " + json(slotRole(slot)) +
+               ", \"placeholder\": " + jsonBool(isPlaceholder(slot, s.entry)) +
                ", \"startOffset\": " + std::to_string(s.entry.startOffset) +
                ", \"endOffset\": " + std::to_string(s.entry.endOffset) +
                ", \"storedSize\": " + std::to_string(s.storedSize) +
