@@ -14,9 +14,11 @@
 #endif
 
 #include "tool/file_bytes.h"
+#include "tool/implode_library.h"
 #include "tool/inspect_output.h"
 #include "tool/installer_reader.h"
 #include "tool/manifest_file.h"
+#include "tool/manifest_starter.h"
 #include "tool/package_builder.h"
 
 namespace {
@@ -36,6 +38,7 @@ const char* const kMainHelp =
     "finished installers.\n"
     "\n"
     "commands:\n"
+    "  init FOLDER                write a starter manifest (saver.toml) for a folder's files\n"
     "  build MANIFEST -o OUTPUT   write an installer from a manifest (TOML)\n"
     "  inspect INSTALLER          show the header, the slots and the saver data file\n"
     "  verify INSTALLER           check an installer the way the stub reads it\n"
@@ -60,6 +63,16 @@ const char* const kBuildHelp =
     "  --quiet              no progress output\n"
     "\n"
     "exit codes: 0 written; 1 refused; 2 wrong command line; 3 file error.\n";
+
+const char* const kInitHelp =
+    "usage: saverpack init FOLDER\n"
+    "\n"
+    "Writes FOLDER/saver.toml, a commented manifest for the files found there: the engine\n"
+    "(.scr), a licence (licence*.rtf or .txt), a preview (.bmp, .jpg or .swf, which sets\n"
+    "installMode), a post-install file (readme.*), a data folder and settings.bin. Never\n"
+    "replaces an existing saver.toml.\n"
+    "\n"
+    "exit codes: 0 written; 1 saver.toml already there; 2 wrong command line; 3 file error.\n";
 
 const char* const kInspectHelp =
     "usage: saverpack inspect INSTALLER [--json]\n"
@@ -212,6 +225,7 @@ int runBuild(const std::vector<std::string>& args) {
         }
         return hasFileProblem(error) ? kExitFileError : kExitRefused;
     }
+    if (!addDefaultImplodeLibrary(manifest, stubFile, error)) return fileError(error);
 
     BuildOptions options;
     options.progress = progress;
@@ -241,6 +255,32 @@ int runBuild(const std::vector<std::string>& args) {
         return fileError("cannot write \"" + outputPath + "\"");
     }
     reporter("wrote " + outputPath + " (" + std::to_string(installer.size()) + " bytes)");
+    return kExitOk;
+}
+
+int runInit(const std::vector<std::string>& args) {
+    if (wantsHelp(args)) {
+        std::fputs(kInitHelp, stdout);
+        return kExitOk;
+    }
+    if (args.size() != 1 || args[0].empty() || args[0][0] == '-') {
+        return usageError("init takes one folder", kInitHelp);
+    }
+    StarterChoice choice;
+    std::string error;
+    switch (writeStarterManifest(args[0], choice, error)) {
+        case StarterOutcome::AlreadyThere:
+            std::fprintf(stderr, "saverpack: init refused: %s\n", error.c_str());
+            return kExitRefused;
+        case StarterOutcome::FileError:
+            return fileError(error);
+        case StarterOutcome::Written:
+            break;
+    }
+    for (const std::string& note : choice.notes)
+        std::fprintf(stderr, "saverpack: %s\n", note.c_str());
+    std::printf("wrote %s\n",
+                utf8Of(std::filesystem::path(args[0]) / kStarterManifestName).c_str());
     return kExitOk;
 }
 
@@ -320,12 +360,14 @@ int main(int argc, char** argv) {
     if (args.empty()) return usageError("no command given", kMainHelp);
     const std::string command = args.front();
     args.erase(args.begin());
+    if (command == "init") return runInit(args);
     if (command == "build") return runBuild(args);
     if (command == "inspect") return runInspect(args);
     if (command == "verify") return runVerify(args);
     if (command == "help" || command == "--help" || command == "-h") {
         const std::string topic = args.empty() ? "" : args.front();
-        std::fputs(topic == "build"     ? kBuildHelp
+        std::fputs(topic == "init"      ? kInitHelp
+                   : topic == "build"   ? kBuildHelp
                    : topic == "inspect" ? kInspectHelp
                    : topic == "verify"  ? kVerifyHelp
                                         : kMainHelp,
