@@ -206,7 +206,7 @@ std::string starterManifestText(const StarterChoice& c) {
             t += line("[slots." + std::to_string(number) + "]", comment);
         } else {
             t += "# " + missing + "\n";
-            t += "# [slots." + std::to_string(number) + "]  " + comment + "\n";
+            t += "# " + line("[slots." + std::to_string(number) + "]", comment);
         }
         t += prefix + "file = " + quoted(file.empty() ? example : file) + "\n";
         if (!extra.empty()) t += prefix + extra + "\n";
