@@ -5,6 +5,7 @@
 #include "tool/ansi_text.h"
 #include "tool/json_layout.h"
 #include "tool/package_checks.h"
+#include "tool/placeholder_slots.h"
 
 namespace {
 
@@ -150,7 +151,9 @@ std::string describeInstaller(const InstallerView& view) {
         }
         line +=
             padded(text(s.entry.name), 22) + padded(std::to_string(s.entry.kind), 6) +
-            padded(std::string(slotRole(slot)), 28) +
+            padded(isPlaceholder(slot, s.entry) ? "placeholder (empty file)"
+                                                : std::string(slotRole(slot)),
+                   28) +
             padded(std::to_string(s.entry.startOffset) + ".." + std::to_string(s.entry.endOffset),
                    22) +
             padded(std::to_string(s.storedSize), 8) +
@@ -243,6 +246,7 @@ std::string installerJson(const InstallerView& view) {
                          {"name", jsonText(s.entry.name)},
                          {"kind", s.entry.kind},
                          {"role", slotRole(slot)},
+                         {"placeholder", isPlaceholder(slot, s.entry)},
                          {"startOffset", s.entry.startOffset},
                          {"endOffset", s.entry.endOffset},
                          {"storedSize", s.storedSize},

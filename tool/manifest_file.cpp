@@ -273,9 +273,7 @@ bool readSaverData(const toml::table& table, const std::string& place,
     TableReader reader(table, place, problems);
     const std::size_t before = problems.size();
     std::string folder, settings, previewCopy;
-    if (!reader.text("folder", folder)) {
-        if (reader.find("folder") == nullptr) reader.fail("folder", "is missing");
-    }
+    const bool hasFolder = reader.text("folder", folder);  // none: a saver without data files
     const bool hasSettings = reader.text("settings", settings);
     reader.integer("firstDataFileMode", data.firstDataFileMode, INT32_MIN, INT32_MAX);
     const bool hasPreviewCopy = reader.text("previewCopy", previewCopy);
@@ -305,7 +303,7 @@ bool readSaverData(const toml::table& table, const std::string& place,
         return false;
     }
     std::vector<DataFileInput> files;
-    if (!access.readFolder(base / std::filesystem::u8path(folder), files, error)) {
+    if (hasFolder && !access.readFolder(base / std::filesystem::u8path(folder), files, error)) {
         problems.push_back(place + " folder: " + error);
         return false;
     }

@@ -6,6 +6,7 @@
 #include "tool/package_checks.h"
 #include "tool/package_checksum.h"
 #include "tool/pe_patch.h"
+#include "tool/placeholder_slots.h"
 
 namespace {
 
@@ -68,10 +69,20 @@ bool headerOfManifest(const Manifest& manifest, InstallerHeader& header, std::st
     return true;
 }
 
-bool buildInstaller(const Manifest& manifest, std::span<const std::uint8_t> stub,
+bool buildInstaller(const Manifest& given, std::span<const std::uint8_t> stub,
                     std::vector<std::uint8_t>& output, std::string& error,
                     const BuildOptions& options) {
     output.clear();
+    // Extracted slots the author left empty get placeholders; an unchecked build makes exactly
+    // the slots it is given. The copy is made only when there is something to fill.
+    std::optional<Manifest> filled;
+    if (options.checkPackage) {
+        for (std::size_t slot = 1; slot < kSlotCount && !filled; ++slot) {
+            if (!given.slots[slot] && takesPlaceholder(slot, given.installMode)) filled = given;
+        }
+        if (filled) addPlaceholders(*filled);
+    }
+    const Manifest& manifest = filled ? *filled : given;
     InstallerHeader header;
     if (!headerOfManifest(manifest, header, error)) return false;
 

@@ -44,9 +44,9 @@ struct Manifest {
 };
 
 struct BuildOptions {
-    // false: skip the checks of slot roles, names and flags, so tests can make the damaged
-    // packages that the stub must survive. The format's own limits (name lengths, 32-bit
-    // offsets, an INSTALLER_SIZE_IN_BYTES section in the stub) are always enforced.
+    // false: skip the checks of slot roles, names and flags and add no placeholders, so tests
+    // can make the damaged packages that the stub must survive. The format's own limits (name
+    // lengths, 32-bit offsets, an INSTALLER_SIZE_IN_BYTES section in the stub) are always enforced.
     bool checkPackage = true;
     // false: leave slot 0 without the package checksum, as packages of older tools are.
     bool writeChecksum = true;
@@ -54,8 +54,11 @@ struct BuildOptions {
     std::function<void(const std::string&)> progress;
 };
 
-// Writes stub + header + entries into output. On failure returns false, leaves output empty
-// and sets error to one line per problem, each naming the manifest entry ("[slots.3]").
+// Writes stub + header + entries into output. A checked build first puts a placeholder (an empty
+// file for the work folder, tool/placeholder_slots.h) into each extracted slot left empty that
+// takes one: slots 7, 9 and 10, and slot 3 when installMode shows no preview. On failure returns
+// false, leaves output empty and sets error to one line per problem, each naming the manifest entry
+// ("[slots.3]").
 bool buildInstaller(const Manifest& manifest, std::span<const std::uint8_t> stub,
                     std::vector<std::uint8_t>& output, std::string& error,
                     const BuildOptions& options = {});

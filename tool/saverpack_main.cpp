@@ -18,9 +18,11 @@
 #endif
 
 #include "tool/file_bytes.h"
+#include "tool/implode_library.h"
 #include "tool/inspect_output.h"
 #include "tool/installer_reader.h"
 #include "tool/manifest_file.h"
+#include "tool/manifest_starter.h"
 #include "tool/package_builder.h"
 
 namespace {
@@ -40,6 +42,7 @@ const char* const kMainHelp =
     "finished installers.\n"
     "\n"
     "commands:\n"
+    "  init FOLDER                write a starter manifest (saver.toml) for a folder's files\n"
     "  build MANIFEST -o OUTPUT   write an installer from a manifest (TOML)\n"
     "  inspect INSTALLER          show the header, the slots and the saver data file\n"
     "  verify INSTALLER           check an installer the way the stub reads it\n"
@@ -55,7 +58,9 @@ const char* const kBuildHelp =
     "Writes OUTPUT: a copy of the stub with INSTALLER_SIZE_IN_BYTES set, the package header\n"
     "and the files the manifest names (paths relative to the manifest's folder). The same\n"
     "inputs always give the same bytes. A package the stub would fail on is refused with one\n"
-    "line per problem, naming the manifest entry.\n"
+    "line per problem, naming the manifest entry. Without a [slots.1] the implode library\n"
+    "is the impborl.dll beside the stub (or in the build tree's codec folder); empty slots\n"
+    "7, 9 and 10 get empty placeholders that stay in the work folder.\n"
     "\n"
     "  -o, --output OUTPUT  the installer to write (replaced only on success)\n"
     "  --stub STUB          the stub to pack; default: installer_stub.exe beside this program,\n"
@@ -64,6 +69,16 @@ const char* const kBuildHelp =
     "  --quiet              no progress output\n"
     "\n"
     "exit codes: 0 written; 1 refused; 2 wrong command line; 3 file error.\n";
+
+const char* const kInitHelp =
+    "usage: saverpack init FOLDER\n"
+    "\n"
+    "Writes FOLDER/saver.toml, a commented manifest for the files found there: the engine\n"
+    "(.scr), a licence (licence*.rtf or .txt), a preview (.bmp, .jpg or .swf, which sets\n"
+    "installMode), a post-install file (readme.*), a data folder and settings.bin. Never\n"
+    "replaces an existing saver.toml.\n"
+    "\n"
+    "exit codes: 0 written; 1 saver.toml already there; 2 wrong command line; 3 file error.\n";
 
 const char* const kInspectHelp =
     "usage: saverpack inspect INSTALLER [--json]\n"
@@ -204,6 +219,7 @@ int runBuild(const BuildArguments& args) {
         }
         return hasFileProblem(error) ? kExitFileError : kExitRefused;
     }
+    if (!addDefaultImplodeLibrary(manifest, stubFile, error)) return fileError(error);
 
     BuildOptions options;
     options.progress = progress;
@@ -233,6 +249,25 @@ int runBuild(const BuildArguments& args) {
         return fileError("cannot write \"" + outputPath + "\"");
     }
     reporter("wrote " + outputPath + " (" + std::to_string(installer.size()) + " bytes)");
+    return kExitOk;
+}
+
+int runInit(const std::string& folder) {
+    StarterChoice choice;
+    std::string error;
+    switch (writeStarterManifest(folder, choice, error)) {
+        case StarterOutcome::AlreadyThere:
+            std::fprintf(stderr, "saverpack: init refused: %s\n", error.c_str());
+            return kExitRefused;
+        case StarterOutcome::FileError:
+            return fileError(error);
+        case StarterOutcome::Written:
+            break;
+    }
+    for (const std::string& note : choice.notes)
+        std::fprintf(stderr, "saverpack: %s\n", note.c_str());
+    std::printf("wrote %s\n",
+                utf8Of(std::filesystem::path(folder) / kStarterManifestName).c_str());
     return kExitOk;
 }
 
@@ -294,6 +329,13 @@ void addProgressFlags(CLI::App& command, bool& progress, bool& quiet) {
     CLI::Option* always = command.add_flag("--progress", progress);
     CLI::Option* never = command.add_flag("--quiet", quiet);
     always->excludes(never);
+}
+
+Command addInit(CLI::App& program) {
+    auto folder = std::make_shared<std::string>();
+    CLI::App* command = program.add_subcommand("init", kInitHelp);
+    command->add_option("FOLDER", *folder)->required();
+    return {command, [folder] { return runInit(*folder); }};
 }
 
 Command addBuild(CLI::App& program) {
@@ -359,8 +401,8 @@ int main(int argc, char** argv) {
     program.failure_message([](const CLI::App* app, const CLI::Error& error) {
         return "saverpack: " + std::string(error.what()) + "\n\n" + app->help();
     });
-    const Command commands[] = {addBuild(program), addInspect(program), addVerify(program),
-                                addHelp(program)};
+    const Command commands[] = {addInit(program), addBuild(program), addInspect(program),
+                                addVerify(program), addHelp(program)};
     // A first word that names no command lands here and is refused by name; without it CLI11
     // would only say that a command is required.
     std::string unknownCommand;

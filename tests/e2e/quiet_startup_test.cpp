@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,47 @@ TEST(QuietStartup, EveryQuietSwitchIsReportedTheSaverIsInstalledAndTheRunEndsCle
         e2e::removeInstalledSaver(recipe.saverName, engine);
         DeleteFileA(installer.c_str());
     }
+}
+
+// An author's package without a preview and without the extra slots 7, 9 and 10, built as
+// saverpack builds it: the tool's placeholders (empty files of kind 7) are extracted into the
+// run's work folder only, the install succeeds, and nothing of them outlives the run.
+TEST(QuietStartup, PlaceholdersForSlotsLeftEmptyInstallAndLeaveNothingBehind) {
+    e2e::RegisteredFlashPlayer player;
+    ASSERT_TRUE(player.ok());
+    e2e::InstallerRecipe recipe;
+    recipe.saverName = "Bare Reef";
+    recipe.installMode = 0;  // no preview: slot 3 is still extracted at start-up
+    recipe.preview = e2e::PreviewFile::None;
+    Manifest manifest = e2e::manifestOf(recipe);
+    for (std::size_t slot : {kSlotExtra7, kSlotExtra9, kSlotExtra10}) manifest.slots[slot].reset();
+    std::vector<std::uint8_t> installer;
+    std::string error;
+    ASSERT_TRUE(buildInstaller(manifest, fileBytes(NRV_INSTALLER_STUB), installer, error)) << error;
+    const std::string path = tempFolder() + "bare reef setup.exe";
+    e2e::writeBytes(path, installer);
+
+    const std::string engine = e2e::engineNameOf(recipe);
+    e2e::removeInstalledSaver(recipe.saverName, engine);
+    const std::set<std::string> workFoldersBefore = e2e::workFolders();
+    e2e::InstallerSession session;
+    ASSERT_TRUE(session.start(path, {"/q"}));
+    EXPECT_EQ(session.finish(), 0u);
+    EXPECT_TRUE(session.boxes().empty()) << session.boxes().front().text;
+    EXPECT_TRUE(e2e::exists(e2e::systemFolder() + engine));
+    const std::string saverFolder = e2e::vendorDataFolder() + recipe.saverName + "\\";
+    EXPECT_TRUE(e2e::exists(saverFolder + "saver.dat"));
+    for (const char* name :
+         {"placeholder3.dat", "placeholder7.dat", "placeholder9.dat", "placeholder10.dat"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(e2e::exists(saverFolder + name));
+        EXPECT_FALSE(e2e::exists(e2e::systemFolder() + name));
+        EXPECT_FALSE(e2e::exists(e2e::vendorDataFolder() + name));
+    }
+    // The work folder, where the placeholders landed, is gone with them.
+    EXPECT_EQ(e2e::workFolders(), workFoldersBefore);
+    e2e::removeInstalledSaver(recipe.saverName, engine);
+    DeleteFileA(path.c_str());
 }
 
 // Without "/q" the preparation window comes on screen once the header has been read, and stays

@@ -84,6 +84,22 @@ TEST(Manifest, ReadsHeaderFieldsSlotsAndTheDataFolder) {
     EXPECT_EQ(names, (std::vector<std::string>{"movie.swf", "b.txt", "sub\\a.txt", "copy.swf"}));
 }
 
+TEST(Manifest, SaverDataWithoutAFolderHasNoDataFiles) {
+    TempFolder folder;
+    Manifest manifest;
+    std::string error;
+    ASSERT_TRUE(
+        parseManifest("saverName = \"x\"\n[slots.8]\nname = \"d.dat\"\nkind = 7\n"
+                      "[slots.8.saverData]\n",
+                      folder.path(), manifest, error))
+        << error;
+    ASSERT_TRUE(manifest.slots[8]);
+    ASSERT_EQ(manifest.slots[8]->bytes.size(), kSaverDataRecordSize);
+    SaverDataRecord record;
+    std::copy_n(manifest.slots[8]->bytes.begin(), kSaverDataRecordSize, record.bytes.begin());
+    EXPECT_EQ(record.dataFileCount(), 0);
+}
+
 TEST(Manifest, LettersBeyondAsciiInStringsAndCommentsAreRead) {
     TempFolder folder;
     Manifest manifest;
@@ -118,8 +134,9 @@ TEST(Manifest, ProblemsNameTheirPlace) {
         {"saverName = \"x\"\n[slots.6]\nfile = \"e.scr\"\nkind = 2\ndictionary = 3000\n",
          "[slots.6] dictionary must be 1024, 2048 or 4096"},
         {"saverName = \"x\"\n[slots.6]\nkind = 2\n", "[slots.6] needs file"},
-        {"saverName = \"x\"\n[slots.8]\nname = \"d.dat\"\nkind = 7\n[slots.8.saverData]\n",
-         "[slots.8.saverData] folder is missing"},
+        {"saverName = \"x\"\n[slots.8]\nname = \"d.dat\"\nkind = 7\n[slots.8.saverData]\n"
+         "folder = 8\n",
+         "[slots.8.saverData] folder must be a string"},
         {"saverName = \"x\"\n[slots.8]\nname = \"d.dat\"\nkind = 7\n[slots.8.saverData]\n"
          "folder = \"data\"\nsettings = \"e.scr\"\n",
          "[slots.8.saverData] the settings record has 1 bytes; it must have 1240"},

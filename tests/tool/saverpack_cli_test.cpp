@@ -240,13 +240,61 @@ TEST(SaverpackCli, RefusalsAndExitCodes) {
     EXPECT_EQ(saverpack(folder, "frobnicate").exitCode, 2);
     EXPECT_EQ(saverpack(folder, "build " + dir + "/manifest.toml").exitCode, 2);  // no -o
     EXPECT_EQ(saverpack(folder, "inspect " + dir + "/stub.exe").exitCode, 3);     // no package
-    for (const char* command : {"build", "inspect", "verify"}) {
+    for (const char* command : {"init", "build", "inspect", "verify"}) {
         const CliRun help = saverpack(folder, std::string(command) + " --help");
         EXPECT_EQ(help.exitCode, 0);
         EXPECT_NE(help.out.find(std::string("usage: saverpack ") + command), std::string::npos);
         EXPECT_NE(help.out.find("exit codes"), std::string::npos);
     }
     EXPECT_EQ(saverpack(folder, "--help").exitCode, 0);
+}
+
+TEST(SaverpackCli, InitThenBuildAndInitRefusesAgain) {
+    TempFolder folder;  // what an author has: an engine, a preview, a licence, data files
+    folder.write("Coral.scr", "MZ engine bytes");
+    folder.write("preview.bmp", std::string(3000, 'B'));
+    folder.write("licence.rtf", "{\\rtf1 the licence}");
+    folder.write("data/fish.txt", "fish fish fish");
+    TempFolder stubs;  // the stub with the project's impborl.dll beside it
+    std::string error;
+    ASSERT_TRUE(writeFileBytes(stubs.path() / "installer_stub.exe", makeSyntheticPe(), error));
+    stubs.write("impborl.dll", "library bytes");
+    const std::string dir = folder.path().string();
+
+    const CliRun init = saverpack(stubs, "init " + dir);
+    ASSERT_EQ(init.exitCode, 0) << init.err;
+    const std::string build = "build " + dir + "/saver.toml -o " + dir + "/setup.exe --stub ";
+    const CliRun built = saverpack(stubs, build + stubs.path().string() + "/installer_stub.exe");
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    const CliRun verify = saverpack(stubs, "verify " + dir + "/setup.exe");
+    EXPECT_EQ(verify.exitCode, 0) << verify.out;
+    const CliRun json = saverpack(stubs, "inspect --json " + dir + "/setup.exe");
+    EXPECT_NE(json.out.find("{\"slot\": 1, \"name\": \"impborl.dat\", \"kind\": 4"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"name\": \"Coral.scr\", \"kind\": 2"), std::string::npos);
+    EXPECT_NE(json.out.find("\"name\": \"placeholder9.dat\", \"kind\": 7, \"role\": \"an extra "
+                            "file\", \"placeholder\": true"),
+              std::string::npos)
+        << json.out;
+
+    std::vector<std::uint8_t> before, after;
+    ASSERT_TRUE(readFileBytes(folder.path() / "saver.toml", before, error));
+    const CliRun again = saverpack(stubs, "init " + dir);
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_NE(again.err.find("saver.toml\" already exists"), std::string::npos) << again.err;
+    ASSERT_TRUE(readFileBytes(folder.path() / "saver.toml", after, error));
+    EXPECT_EQ(before, after);
+
+    // Without a library beside the stub the build names what to do: a file error.
+    TempFolder bare;
+    ASSERT_TRUE(writeFileBytes(bare.path() / "installer_stub.exe", makeSyntheticPe(), error));
+    const CliRun noLibrary = saverpack(bare, build + bare.path().string() + "/installer_stub.exe");
+    EXPECT_EQ(noLibrary.exitCode, 3);
+    EXPECT_NE(noLibrary.err.find("no impborl.dll beside the stub"), std::string::npos)
+        << noLibrary.err;
+    EXPECT_EQ(saverpack(stubs, "init").exitCode, 2);
+    EXPECT_EQ(saverpack(stubs, "init " + dir + "/no-such-folder").exitCode, 3);
 }
 
 TEST(SaverpackCli, VerifyListsProblemsAndFails) {
