@@ -50,7 +50,8 @@ bool countWrite(const std::uint8_t* buffer, std::size_t size, void* context) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    constexpr std::size_t kLimit = 1 << 20;
+    // A quarter MiB of output: enough for every path of the window, cheap enough per input.
+    constexpr std::size_t kLimit = 1 << 18;
     std::vector<std::uint8_t> whole;
     const dcl::Status wholeStatus = dcl::explode({data, size}, whole, kLimit);
     if (whole.size() > kLimit) std::abort();

@@ -1,14 +1,19 @@
 // libFuzzer target: an InstallerHeader from untrusted bytes, and every rule the stub applies to
 // its slots before it touches a file: destination by kind, safe names, stored sizes, the preview's
-// rename, the checksum record. Checks the rules' promises, and that decoding what was encoded
-// gives the same header back.
+// rename, the checksum record and the package check that runs while the working copy is made.
+// Checks the rules' promises, that decoding what was encoded gives the same header back, and that
+// the check's verdict does not depend on where the copy's blocks are cut.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <span>
+#include <vector>
 
 #include "package/extraction_rules.h"
 #include "package/package_format.h"
+#include "package/package_integrity.h"
 
 namespace {
 
@@ -19,6 +24,19 @@ bool sameEntry(const PackageEntry& a, const PackageEntry& b) {
 
 bool startsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The input as an installer whose package starts at headerPosition, scanned in blocks of
+// blockSize as the copy reads it. The scan may zero the crc field in its blocks: a copy is scanned.
+PackageCheckOutcome scan(const std::uint8_t* data, std::size_t size, std::uint32_t headerPosition,
+                         std::size_t blockSize) {
+    static std::vector<std::uint8_t> file;
+    file.assign(data, data + size);
+    PackageIntegrityScan check(headerPosition, 0);
+    for (std::size_t at = 0; at < size; at += blockSize) {
+        check.add(std::span(file).subspan(at, std::min(blockSize, size - at)));
+    }
+    return check.outcome();
 }
 
 }  // namespace
@@ -81,5 +99,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
         if (!sameEntry(back.entries[slot], header.entries[slot])) std::abort();
     }
+
+    // The package check over the input as a whole installer: one block, or small ones cut by a
+    // size the input picks, with the package at its start or after a few program bytes.
+    const std::uint32_t headerPosition = size > 0 ? data[0] % 4 : 0;
+    const std::size_t blockSize = size > 1 ? 1 + data[1] % 97 : 1;
+    const PackageCheckOutcome whole = scan(data, size, headerPosition, size + 1);
+    if (scan(data, size, headerPosition, blockSize) != whole) std::abort();
+    if ((whole == PackageCheckOutcome::NotChecked) !=
+        (size < headerPosition + kInstallerHeaderSize))
+        std::abort();
     return 0;
 }

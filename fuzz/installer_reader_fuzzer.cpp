@@ -25,13 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     (void)checksumLine(view);
     (void)signatureLine(view);
-    // The printed forms cost several times the reading: one input in eight goes through them,
+    // The printed forms cost several times the reading: one input in sixteen goes through them,
     // chosen by a hash of its bytes so the same input always takes the same path. (A byte of the
     // input would do poorly: mutations keep it, so the fuzzer's favourite inputs, those that
     // reach the printing code, would nearly all print.)
     std::uint32_t hash = 2166136261u;  // FNV-1a
     for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
-    if (hash % 8 == 0) {
+    if (hash % 16 == 0) {
         (void)describeInstaller(view);
         (void)installerJson(view);
     }

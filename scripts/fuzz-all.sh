@@ -21,7 +21,7 @@ failed=0
 # The longest input per target, as in fuzz/CMakeLists.txt (smaller inputs, more of them a second).
 max_len_of() {
     case $1 in
-        roundtrip | inflate | header | flash_version | swf_header) echo 4096 ;;
+        explode | roundtrip | inflate | header | flash_version | swf_header) echo 4096 ;;
         installer_reader) echo 8192 ;;
         *) echo 65536 ;;
     esac
