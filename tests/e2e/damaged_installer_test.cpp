@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/e2e/launcher_record.h"
+#include "tests/e2e/prefix_folders.h"
 #include "tests/fixtures/ui_robot.h"
 #include "tool/package_builder.h"
 
@@ -24,24 +25,6 @@ constexpr int kTextId = 0xFFFF;
 std::vector<std::uint8_t> fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string localAppData() {
-    char path[MAX_PATH] = {};
-    SHGetSpecialFolderPathA(nullptr, path, CSIDL_LOCAL_APPDATA, FALSE);
-    return path;
-}
-
-std::set<std::string> workFolders() {
-    std::set<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((localAppData() + "\\Norvale\\NRX*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        names.insert(found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return names;
 }
 
 std::string regexLiteral(const std::string& text) {
@@ -74,7 +57,7 @@ TEST(DamagedInstaller, QuietStartShowsBothErrorsExtractsNothingAndEndsCleanly) {
 
     const std::string record = e2e::tempFolder() + "damaged launcher record.txt";
     DeleteFileA(record.c_str());
-    const std::set<std::string> foldersBefore = workFolders();
+    const std::set<std::string> foldersBefore = e2e::workFolderNames();
     robot::Process launcher;
     ASSERT_TRUE(launcher.start(robot::quoted(robot::windowsPathOf(NRV_LAUNCHER_FIXTURE)) + ' ' +
                                robot::quoted(record) + ' ' + robot::quoted(path) + " /q"));
@@ -85,8 +68,8 @@ TEST(DamagedInstaller, QuietStartShowsBothErrorsExtractsNothingAndEndsCleanly) {
     DWORD process = 0;
     GetWindowThreadProcessId(fileError, &process);
     const std::string text = robot::dialogItemText(fileError, kTextId);
-    const std::regex expected("Installation Error: (" + regexLiteral(localAppData()) +
-                              "\\\\Norvale\\\\NRX[0-9]+\\\\)temp\\.dat\r\n\r\n"
+    const std::regex expected("Installation Error: (" + regexLiteral(e2e::localAppDataDir()) +
+                              "Norvale\\\\NRX[0-9]+\\\\)temp\\.dat\r\n\r\n"
                               "Problem with file \\1temp\\.dat\\. ");
     std::smatch match;
     ASSERT_TRUE(std::regex_match(text, match, expected)) << text;
@@ -108,7 +91,7 @@ TEST(DamagedInstaller, QuietStartShowsBothErrorsExtractsNothingAndEndsCleanly) {
     // The header was never accepted: no notice and no close message.
     EXPECT_EQ(e2e::readLines(record), std::vector<std::string>{"exit -550"});
     EXPECT_EQ(GetFileAttributesA(workDir.c_str()), INVALID_FILE_ATTRIBUTES) << workDir;
-    EXPECT_EQ(workFolders(), foldersBefore);
+    EXPECT_EQ(e2e::workFolderNames(), foldersBefore);
     DeleteFileA(record.c_str());
     DeleteFileA(path.c_str());
 }

@@ -123,7 +123,7 @@ TEST(FlashStartup, AMovieThePlayerCannotPlayInstallsWithoutTheForm) {
     // The question is the only box: no licence was put up for acceptance.
     ASSERT_EQ(session.boxes().size(), 1u);
     EXPECT_EQ(session.boxes()[0].caption, "Confirm");
-    const std::string dataDir = e2e::vendorDataFolder() + recipe.saverName + "\\";
+    const std::string dataDir = e2e::vendorDataDir() + recipe.saverName + "\\";
     EXPECT_TRUE(e2e::exists(dataDir + "saver.dat"));
     EXPECT_EQ(session.record(),
               (std::vector<std::string>{

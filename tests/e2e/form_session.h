@@ -14,16 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "tests/e2e/prefix_folders.h"
 #include "tests/fixtures/ui_robot.h"
 
 namespace e2e {
-
-// The folders of the prefix, each with its trailing backslash.
-std::string localAppDataDir();
-std::string vendorDataDir();  // the common application data folder + "Norvale\"
-std::string systemDir();
-std::string windowsDir();
-std::set<std::string> workFolderNames();
 
 bool fileExists(const std::string& path);
 bool folderExists(const std::string& path);

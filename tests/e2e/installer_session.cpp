@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "tests/e2e/launcher_record.h"
+#include "tests/e2e/prefix_folders.h"
 #include "tests/flash/fake_flash_registration.h"
 
 namespace e2e {
@@ -112,36 +113,6 @@ InstallerSession::~InstallerSession() {
     if (!recordPath_.empty()) DeleteFileA(recordPath_.c_str());
 }
 
-std::string localAppData() {
-    char path[MAX_PATH] = {};
-    SHGetSpecialFolderPathA(nullptr, path, CSIDL_LOCAL_APPDATA, FALSE);
-    return path;
-}
-
-std::set<std::string> workFolders() {
-    std::set<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((localAppData() + "\\Norvale\\NRX*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        names.insert(found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return names;
-}
-
-std::string systemFolder() {
-    char path[MAX_PATH] = {};
-    GetSystemDirectoryA(path, MAX_PATH);
-    return std::string(path) + "\\";
-}
-
-std::string vendorDataFolder() {
-    char path[MAX_PATH] = {};
-    SHGetSpecialFolderPathA(nullptr, path, CSIDL_COMMON_APPDATA, FALSE);
-    return std::string(path) + "\\Norvale\\";
-}
-
 bool exists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -178,8 +149,8 @@ void deleteTree(const std::string& folder) {
 }
 
 void removeInstalledSaver(const std::string& saverName, const std::string& engineName) {
-    DeleteFileA((systemFolder() + engineName).c_str());
-    deleteTree(vendorDataFolder() + saverName);
+    DeleteFileA((e2e::systemDir() + engineName).c_str());
+    deleteTree(e2e::vendorDataDir() + saverName);
     RegDeleteKeyA(
         HKEY_LOCAL_MACHINE,
         ("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + saverName).c_str());

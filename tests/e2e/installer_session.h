@@ -4,6 +4,8 @@
 // places a run leaves things in the test prefix, and the substitute Flash Player.
 #pragma once
 
+#include "tests/e2e/prefix_folders.h"
+
 #include <windows.h>
 
 #include <optional>
@@ -60,11 +62,6 @@ inline DWORD exitCodeOf(long code) {
     return static_cast<DWORD>(code);
 }
 
-std::string localAppData();
-// The run folders "NRX<n>" under local app data\Norvale.
-std::set<std::string> workFolders();
-std::string systemFolder();      // with the trailing backslash
-std::string vendorDataFolder();  // common app data\Norvale\ .
 bool exists(const std::string& path);
 // An uninstall entry's string value under HKLM, or "<none>".
 std::string uninstallValue(const std::string& saverName, const char* value);

@@ -104,7 +104,7 @@ TEST(QuietStartup, EveryQuietSwitchIsReportedTheSaverIsInstalledAndTheRunEndsCle
         expected.push_back("close msg=1281 wParam=0 lParam=0");
         expected.push_back("exit 0");
         EXPECT_EQ(session.record(), expected);
-        EXPECT_TRUE(e2e::exists(e2e::systemFolder() + engine));
+        EXPECT_TRUE(e2e::exists(e2e::systemDir() + engine));
         e2e::removeInstalledSaver(recipe.saverName, engine);
         DeleteFileA(installer.c_str());
     }
@@ -130,23 +130,23 @@ TEST(QuietStartup, PlaceholdersForSlotsLeftEmptyInstallAndLeaveNothingBehind) {
 
     const std::string engine = e2e::engineNameOf(recipe);
     e2e::removeInstalledSaver(recipe.saverName, engine);
-    const std::set<std::string> workFoldersBefore = e2e::workFolders();
+    const std::set<std::string> workFoldersBefore = e2e::workFolderNames();
     e2e::InstallerSession session;
     ASSERT_TRUE(session.start(path, {"/q"}));
     EXPECT_EQ(session.finish(), 0u);
     EXPECT_TRUE(session.boxes().empty()) << session.boxes().front().text;
-    EXPECT_TRUE(e2e::exists(e2e::systemFolder() + engine));
-    const std::string saverFolder = e2e::vendorDataFolder() + recipe.saverName + "\\";
+    EXPECT_TRUE(e2e::exists(e2e::systemDir() + engine));
+    const std::string saverFolder = e2e::vendorDataDir() + recipe.saverName + "\\";
     EXPECT_TRUE(e2e::exists(saverFolder + "saver.dat"));
     for (const char* name :
          {"placeholder3.dat", "placeholder7.dat", "placeholder9.dat", "placeholder10.dat"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(e2e::exists(saverFolder + name));
-        EXPECT_FALSE(e2e::exists(e2e::systemFolder() + name));
-        EXPECT_FALSE(e2e::exists(e2e::vendorDataFolder() + name));
+        EXPECT_FALSE(e2e::exists(e2e::systemDir() + name));
+        EXPECT_FALSE(e2e::exists(e2e::vendorDataDir() + name));
     }
     // The work folder, where the placeholders landed, is gone with them.
-    EXPECT_EQ(e2e::workFolders(), workFoldersBefore);
+    EXPECT_EQ(e2e::workFolderNames(), workFoldersBefore);
     e2e::removeInstalledSaver(recipe.saverName, engine);
     DeleteFileA(path.c_str());
 }

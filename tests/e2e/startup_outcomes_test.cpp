@@ -40,8 +40,8 @@ class InstalledSaver {
         e2e::removeInstalledSaver(name_, engine_);
     }
     ~InstalledSaver() { e2e::removeInstalledSaver(name_, engine_); }
-    std::string dataDir() const { return e2e::vendorDataFolder() + name_ + "\\"; }
-    std::string engine() const { return e2e::systemFolder() + engine_; }
+    std::string dataDir() const { return e2e::vendorDataDir() + name_ + "\\"; }
+    std::string engine() const { return e2e::systemDir() + engine_; }
 
   private:
     std::string name_;
@@ -145,7 +145,7 @@ TEST(StartupOutcomes, TheFormShowsEachPreviewAndLicence) {
         recipe.license = c.license;
         InstalledSaver saver(recipe);
         const std::string installer = e2e::writeInstaller(recipe, "form setup.exe");
-        const std::set<std::string> foldersBefore = e2e::workFolders();
+        const std::set<std::string> foldersBefore = e2e::workFolderNames();
 
         InstallerSession session;
         ASSERT_TRUE(session.start(installer));
@@ -181,7 +181,7 @@ TEST(StartupOutcomes, TheFormShowsEachPreviewAndLicence) {
         EXPECT_EQ(session.finish(), 0u);
         EXPECT_EQ(session.record(), (std::vector<std::string>{headerNotice(), kClosed, "exit 0"}));
         EXPECT_FALSE(e2e::exists(saver.engine())) << "Cancel installs nothing";
-        EXPECT_EQ(e2e::workFolders(), foldersBefore);
+        EXPECT_EQ(e2e::workFolderNames(), foldersBefore);
         DeleteFileA(installer.c_str());
     }
 }
@@ -229,7 +229,7 @@ TEST(StartupOutcomes, AQuietInstallFromTheCommandLine) {
     recipe.postInstallFile = false;
     InstalledSaver saver(recipe);
     const std::string installer = e2e::writeInstaller(recipe, "quiet reef setup.exe");
-    const std::set<std::string> foldersBefore = e2e::workFolders();
+    const std::set<std::string> foldersBefore = e2e::workFolderNames();
 
     InstallerSession session;
     ASSERT_TRUE(session.start(installer, {"/q"}));
@@ -253,8 +253,8 @@ TEST(StartupOutcomes, AQuietInstallFromTheCommandLine) {
     EXPECT_FALSE(e2e::exists(saver.dataDir() + e2e::licenseNameOf(recipe)));
     EXPECT_EQ(e2e::uninstallValue(recipe.saverName, "DisplayName"), "Coral Reef Screen Saver");
     EXPECT_EQ(e2e::uninstallValue(recipe.saverName, "UninstallString"),
-              e2e::systemFolder() + "Coral Reef.scr /u");
-    EXPECT_EQ(e2e::workFolders(), foldersBefore);
+              e2e::systemDir() + "Coral Reef.scr /u");
+    EXPECT_EQ(e2e::workFolderNames(), foldersBefore);
     DeleteFileA(installer.c_str());
 }
 
@@ -350,7 +350,7 @@ TEST(StartupOutcomes, AQuietStartupThatFailsBeforeTheInstallEndsWithItsCode) {
 TEST(StartupOutcomes, FailuresBeforeTheHeaderShowOnlyBoxes) {
     e2e::RegisteredFlashPlayer player;
     ASSERT_TRUE(player.ok());
-    const std::string vendorWork = e2e::localAppData() + "\\Norvale";
+    const std::string vendorWork = e2e::localAppDataDir() + "Norvale";
     InstallerRecipe recipe;
     const std::string complete = e2e::writeInstaller(recipe, "early reef setup.exe");
     const std::string bare = e2e::tempFolder() + "bare stub setup.exe";
@@ -375,14 +375,14 @@ TEST(StartupOutcomes, FailuresBeforeTheHeaderShowOnlyBoxes) {
     }
     {
         SCOPED_TRACE("step 5: no package behind the stub");
-        const std::set<std::string> foldersBefore = e2e::workFolders();
+        const std::set<std::string> foldersBefore = e2e::workFolderNames();
         InstallerSession session;
         ASSERT_TRUE(session.start(bare));
         EXPECT_EQ(session.finish(), 0u);
         ASSERT_EQ(session.boxes().size(), 2u);
         EXPECT_EQ(session.boxes()[1].text, "Installer file is corrupted. Norvale Error: -31. ");
         EXPECT_EQ(session.record(), std::vector<std::string>{"exit 0"});
-        EXPECT_EQ(e2e::workFolders(), foldersBefore);
+        EXPECT_EQ(e2e::workFolderNames(), foldersBefore);
     }
     DeleteFileA(complete.c_str());
     DeleteFileA(bare.c_str());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/launcher_record.h"
+#include "tests/e2e/prefix_folders.h"
 #include "tests/fixtures/ui_robot.h"
 
 namespace {
@@ -20,24 +21,6 @@ using e2e::tempFolder;
 
 constexpr int kTextId = 0xFFFF;
 constexpr char kStubCopyName[] = "slice setup.exe";
-
-std::string localAppData() {
-    char path[MAX_PATH] = {};
-    SHGetSpecialFolderPathA(nullptr, path, CSIDL_LOCAL_APPDATA, FALSE);
-    return path;
-}
-
-std::set<std::string> workFolders() {
-    std::set<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((localAppData() + "\\Norvale\\NRX*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        names.insert(found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return names;
-}
 
 bool regexEscapeNeeded(char c) {
     return std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos;
@@ -76,7 +59,7 @@ TEST(StartupWithoutPackage, ShowsBothErrorsAndEndsCleanly) {
     ASSERT_TRUE(CopyFileA(robot::windowsPathOf(NRV_INSTALLER_STUB).c_str(), stub.c_str(), FALSE));
     const std::string record = tempFolder() + "slice launcher record.txt";
     DeleteFileA(record.c_str());
-    const std::set<std::string> foldersBefore = workFolders();
+    const std::set<std::string> foldersBefore = e2e::workFolderNames();
 
     robot::Process launcher;
     std::string command = robot::quoted(robot::windowsPathOf(NRV_LAUNCHER_FIXTURE));
@@ -93,8 +76,8 @@ TEST(StartupWithoutPackage, ShowsBothErrorsAndEndsCleanly) {
     GetWindowThreadProcessId(fileError, &installer);
     const std::string text = robot::dialogItemText(fileError, kTextId);
     // The work folder is captured once and must be the same in both places.
-    const std::regex expected("Installation Error: (" + regexLiteral(localAppData()) +
-                              "\\\\Norvale\\\\NRX[0-9]+\\\\)temp\\.dat\r\n\r\n"
+    const std::regex expected("Installation Error: (" + regexLiteral(e2e::localAppDataDir()) +
+                              "Norvale\\\\NRX[0-9]+\\\\)temp\\.dat\r\n\r\n"
                               "Problem with file \\1temp\\.dat\\. ");
     std::smatch match;
     ASSERT_TRUE(std::regex_match(text, match, expected)) << text;
@@ -118,7 +101,7 @@ TEST(StartupWithoutPackage, ShowsBothErrorsAndEndsCleanly) {
     // No notice and no close message: the run ended before the header was read.
     EXPECT_EQ(readLines(record), std::vector<std::string>{"exit 0"});
     EXPECT_EQ(GetFileAttributesA(workDir.c_str()), INVALID_FILE_ATTRIBUTES) << workDir;
-    EXPECT_EQ(workFolders(), foldersBefore);
+    EXPECT_EQ(e2e::workFolderNames(), foldersBefore);
     DeleteFileA(stub.c_str());
     DeleteFileA(record.c_str());
 }

@@ -35,7 +35,8 @@ win() { echo "Z:${1//\//\\}"; }  # a Linux path as Wine's drive Z: names it
 windows() { wine "$saverpack_exe" "$@" 2>"$work/windows-stderr.txt" | tr -d '\r'; return "${PIPESTATUS[0]}"; }
 
 # The host tool stages the sample, builds it and verifies it.
-if bash "$sample/build-sample.sh" "$host" "$stub" "$impborl" "$engine" "$work/stage" \
+# Both tools take the implode library beside the stub, IMPBORL_DLL.
+if bash "$sample/build-sample.sh" "$host" "$stub" "$engine" "$work/stage" \
         "$work/host.exe" >"$work/host-build.txt" 2>&1; then
     pass "the host tool builds and verifies the sample installer"
 else
