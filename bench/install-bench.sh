@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the install benchmark under Wine with the x86_64 stub (build the win64 preset first):
 #   bench/install-bench.sh [MiB ...]        default: 16 64
-# Prints, for each package size, the quiet install's time (median of five), the time CopyFileA takes
+# Prints, for each package size, the quiet install's time (median of six), the time CopyFileA takes
 # for the same expanded bytes, their ratio, the install's time without the package checksum (so the
 # check's cost) and the stub's peak working set.
 set -euo pipefail

@@ -2,7 +2,7 @@
 // copy of the same files. A Windows program, run under Wine with the x86_64 stub:
 //   install_bench <stub.exe> <impborl.dll> <work folder> [MiB ...]
 // For each size it packs an installer of about that many MiB (stored and imploded slots, a
-// saver data file of many data files in sub-folders), runs it with "/q" five times (medians),
+// saver data file of many data files in sub-folders), runs it with "/q" six times (medians),
 // and then copies the same expanded bytes file by file with CopyFileA. It prints both times,
 // their ratio, the time of the same installer without its package checksum and so the check's
 // cost, and the stub's peak working set, so a growing package shows whether memory stays flat.
@@ -110,7 +110,7 @@ void makePackage(std::size_t total, const Bytes& library, Package& p, std::vecto
     m.slots[kSlotSaverData] = SlotInput{"bench.dat", kKindWorkDir, saverData, {}};
 }
 
-constexpr int kRuns = 5;
+constexpr int kRuns = 6;
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -213,8 +213,15 @@ int main(int argc, char** argv) {
         SIZE_T peak = 0;
         DWORD exitCode = 0;
         for (int r = 0; r < kRuns; ++r) {
-            const Run checked = runQuietly(path);
-            const Run plain = runQuietly(uncheckedPath);
+            // Each goes first every other round: the second run meets the first one's write-back.
+            Run checked, plain;
+            if (r % 2 == 0) {
+                checked = runQuietly(path);
+                plain = runQuietly(uncheckedPath);
+            } else {
+                plain = runQuietly(uncheckedPath);
+                checked = runQuietly(path);
+            }
             checkedTimes.push_back(checked.seconds);
             uncheckedTimes.push_back(plain.seconds);
             peak = std::max({peak, checked.peakWorkingSet, plain.peakWorkingSet});
