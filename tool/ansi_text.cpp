@@ -97,3 +97,11 @@ std::string windows1252ToUtf8(std::string_view ansi) {
     }
     return out;
 }
+
+std::string lowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}

@@ -10,3 +10,7 @@ bool utf8ToWindows1252(std::string_view utf8, std::string& ansi);
 
 // For showing package texts; bytes Windows-1252 leaves undefined become U+FFFD.
 std::string windows1252ToUtf8(std::string_view ansi);
+
+// A..Z to a..z, every other byte as it is: Windows compares file names without case, and the
+// tool compares them as the stub's folders would.
+std::string lowerAscii(std::string_view text);

@@ -5,17 +5,10 @@
 #include <optional>
 
 #include "package/package_format.h"
+#include "tool/ansi_text.h"
 #include "tool/file_bytes.h"
 
 namespace {
-
-std::string lowerAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
 
 // The file name's extension from its last "." on, in lower case; "" when there is none.
 std::string extensionOf(const std::string& name) {

@@ -4,15 +4,9 @@
 #include <cctype>
 #include <map>
 
-namespace {
+#include "tool/ansi_text.h"
 
-std::string lowerAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
+namespace {
 
 std::string quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";

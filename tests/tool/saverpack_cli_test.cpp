@@ -19,6 +19,15 @@
 
 namespace {
 
+// Two files that both exist and hold the same bytes.
+void expectSameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::vector<std::uint8_t> first, second;
+    std::string error;
+    ASSERT_TRUE(readFileBytes(a, first, error)) << error;
+    ASSERT_TRUE(readFileBytes(b, second, error)) << error;
+    EXPECT_EQ(first, second);
+}
+
 struct CliRun {
     int exitCode = -1;
     std::string out;
@@ -113,9 +122,9 @@ TEST(SaverpackCli, BuildInspectVerifyRoundTrip) {
 
     CliRun verify = saverpack(folder, "verify " + dir + "/out.exe");
     EXPECT_EQ(verify.exitCode, 0) << verify.out;
-    EXPECT_TRUE(
-        std::regex_match(verify.out, std::regex("checksum: CRC-32C 0x[0-9A-F]{8} over [0-9]+ bytes, "
-                                                "matches\nsignature: none\nok\n")))
+    EXPECT_TRUE(std::regex_match(verify.out,
+                                 std::regex("checksum: CRC-32C 0x[0-9A-F]{8} over [0-9]+ bytes, "
+                                            "matches\nsignature: none\nok\n")))
         << verify.out;
 }
 
@@ -181,11 +190,7 @@ TEST(SaverpackCli, SameInputsGiveTheSameFile) {
         std::filesystem::last_write_time(folder.path() / "data/one.txt",
                                          std::filesystem::file_time_type::clock::now());
     }
-    std::vector<std::uint8_t> first, second;
-    std::string error;
-    ASSERT_TRUE(readFileBytes(folder.path() / "first.exe", first, error));
-    ASSERT_TRUE(readFileBytes(folder.path() / "second.exe", second, error));
-    EXPECT_EQ(first, second);
+    expectSameBytes(folder.path() / "first.exe", folder.path() / "second.exe");
 }
 
 TEST(SaverpackCli, RefusalsAndExitCodes) {
@@ -383,11 +388,7 @@ TEST(SaverpackCli, CommandLineForms) {
     const CliRun joined = saverpack(
         folder, "build --stub=" + stub + " --output=" + dir + "/joined.exe --quiet " + sources);
     ASSERT_EQ(joined.exitCode, 0) << joined.err;
-    std::vector<std::uint8_t> plain, same;
-    std::string error;
-    ASSERT_TRUE(readFileBytes(folder.path() / "plain.exe", plain, error));
-    ASSERT_TRUE(readFileBytes(folder.path() / "joined.exe", same, error));
-    EXPECT_EQ(plain, same);
+    expectSameBytes(folder.path() / "plain.exe", folder.path() / "joined.exe");
 }
 
 // inspect --json is JSON: names with quotes, backslashes, control bytes and ANSI letters come back
