@@ -3,7 +3,7 @@
 // unwinder, std::terminate's handler and its name demangler, with the runtime's own copies of
 // std::string and the printf family behind them, some 200 KB of a 300 KB program.
 //  - The global allocation functions throw std::bad_alloc. They are replaced here, as C++ lets
-//    a program do; a size that may not be had is asked for with std::nothrow (ByteBuffer).
+//    a program do. Files from the package stream through fixed blocks and are never held whole.
 //  - The standard containers report a broken precondition (a length beyond max_size(), a
 //    position past the end) through std::__throw_length_error and its kin, defined in one
 //    object of libstdc++ together with every other such helper. The ones the containers and
