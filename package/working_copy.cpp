@@ -37,7 +37,7 @@ ResultCode copyCheckingPackage(RunState& run) {
     prepareFileCopy(run.installerPath, run.workingCopy);
     FileStream source;
     FileStream target;
-    ResultCode result = source.open(run.installerPath, FileStream::Mode::Read);
+    ResultCode result = source.open(run.installerPath, FileStream::Mode::ReadShared);
     if (result == kOk) result = target.open(run.workingCopy, FileStream::Mode::Create);
     PackageIntegrityScan scan(static_cast<std::uint32_t>(packageHeaderPosition()), 0);
     std::size_t got = sizeof block;

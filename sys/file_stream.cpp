@@ -32,6 +32,11 @@ ResultCode FileStream::open(const std::string& path, Mode mode) {
             share = FILE_SHARE_READ;
             disposition = OPEN_EXISTING;
             break;
+        case Mode::ReadShared:
+            access = GENERIC_READ;
+            share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+            disposition = OPEN_EXISTING;
+            break;
         case Mode::ReadWrite:
             access = GENERIC_READ | GENERIC_WRITE;
             disposition = OPEN_EXISTING;

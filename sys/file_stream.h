@@ -12,7 +12,9 @@
 
 class FileStream {
   public:
-    enum class Mode { Read, ReadWrite, Create };  // Create replaces any file of that name
+    // Create replaces any file of that name. ReadShared lets others go on writing and deleting,
+    // as CopyFileA lets them when it reads a file.
+    enum class Mode { Read, ReadShared, ReadWrite, Create };
 
     FileStream() = default;
     ResultCode open(const std::string& path, Mode mode);

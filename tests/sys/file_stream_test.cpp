@@ -75,6 +75,61 @@ TEST(FileStream, ReadersShareButAWriterIsRefusedWhileOneReads) {
     EXPECT_EQ(writer.open(path, FileStream::Mode::Create), ERROR_SHARING_VIOLATION);
 }
 
+TEST(FileStream, ASharedReaderLetsAWriterOnAndReadsBesideOne) {
+    TempFolder dir;
+    const std::string path = dir.writeFile("download.exe", "abc");
+    // A download still open for writing, as a browser holds it, letting readers in.
+    UniqueFile writer(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(writer.valid());
+    FileStream strict;
+    EXPECT_EQ(strict.open(path, FileStream::Mode::Read), ERROR_SHARING_VIOLATION);
+    FileStream shared;
+    EXPECT_EQ(shared.open(path, FileStream::Mode::ReadShared), kOk);
+    char bytes[3] = {};
+    EXPECT_EQ(shared.readExact(bytes, sizeof bytes), kOk);
+    EXPECT_EQ(std::string(bytes, 3), "abc");
+}
+
+TEST(FileStream, CopyToMovesBlocksFromThePositionAndSaysWhenTheSourceEnds) {
+    TempFolder dir;
+    // More than one copy block, not a multiple of it.
+    std::string content(200000, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>(i * 31 + i / 977);
+    const std::string source = dir.writeFile("source.bin", content);
+    const struct {
+        std::uint32_t from;
+        std::uint32_t count;
+        std::uint32_t copied;
+    } cases[] = {
+        {0, 200000, 200000},    // all of it
+        {5, 131072, 131072},    // two whole blocks from inside
+        {100, 200000, 199900},  // one past the end: the source ends first
+        {200000, 1, 0},         // at the end
+        {7, 0, 0},              // nothing asked
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + "+" + std::to_string(c.count));
+        FileStream from;
+        FileStream to;
+        ASSERT_EQ(from.open(source, FileStream::Mode::Read), kOk);
+        ASSERT_EQ(from.seek(c.from), kOk);
+        ASSERT_EQ(to.open(dir.path() + "target.bin", FileStream::Mode::Create), kOk);
+        std::uint32_t copied = 12345;
+        EXPECT_EQ(from.copyTo(to, c.count, copied), kOk);
+        EXPECT_EQ(copied, c.copied);
+        ASSERT_EQ(to.close(), kOk);
+        EXPECT_EQ(readWholeFile(dir.path() + "target.bin"), content.substr(c.from, c.copied));
+    }
+    // A target that is not open: its write's error.
+    FileStream from;
+    FileStream closed;
+    ASSERT_EQ(from.open(source, FileStream::Mode::Read), kOk);
+    std::uint32_t copied = 0;
+    EXPECT_EQ(from.copyTo(closed, 10, copied), kIoFileNotOpen);
+}
+
 TEST(FileStream, CreateReplacesAndReadWriteChangesInPlace) {
     TempFolder dir;
     const std::string path = dir.writeFile("replace.bin", "a long old content");
