@@ -361,8 +361,13 @@ TEST(StartupOutcomes, FailuresBeforeTheHeaderShowOnlyBoxes) {
         // Whatever earlier runs left (an ended run leaves nothing, a killed one may).
         e2e::deleteTree(vendorWork);
         e2e::writeBytes(vendorWork, {'x'});
+        // Gone however this part ends: every later test needs the folder.
+        struct RemoveFile {
+            const std::string& path;
+            ~RemoveFile() { DeleteFileA(path.c_str()); }
+        } blocker{vendorWork};
         InstallerSession session;
-        ASSERT_TRUE(session.start(complete));
+        ASSERT_TRUE(session.start(complete)) << "CreateProcess error " << GetLastError();
         EXPECT_EQ(session.finish(), 0u);
         DeleteFileA(vendorWork.c_str());
         ASSERT_FALSE(session.boxes().empty());
