@@ -77,6 +77,7 @@ wine_up() {
 }
 
 wine_down() {
-    wineserver -k 2>/dev/null
-    wineserver -w 2>/dev/null
+    # With no server running both fail, which is no failure here (and would end a set -e script).
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
 }
