@@ -13,13 +13,7 @@
 set -u
 saverpack=$1 stub=$2 impborl=$3 launcher=$4 flash_control=${5:-}
 
-failures=0
-pass() { echo "ok: $1"; }
-fail() { echo "FAILED: $1"; failures=$((failures + 1)); }
-expect() {  # expect DESCRIPTION COMMAND...: the command must succeed
-    local what=$1; shift
-    if "$@"; then pass "$what"; else fail "$what"; fi
-}
+source "$(dirname "$0")/../script_checks.sh"
 
 for tool in openssl osslsigncode wine; do
     command -v "$tool" >/dev/null || { fail "$tool is not installed (scripts/install-deps.sh)"; exit 1; }

@@ -51,6 +51,17 @@ CliRun saverpack(const TempFolder& folder, const std::string& arguments) {
 }
 
 // A manifest and its files in a folder, with a synthetic stub beside them.
+// Builds the folder's manifest with its stub into out.exe and reads the installer back.
+void buildOut(const TempFolder& folder, std::vector<std::uint8_t>& installer) {
+    const std::string dir = folder.path().string();
+    ASSERT_EQ(saverpack(folder, "build " + dir + "/manifest.toml -o " + dir + "/out.exe --stub " +
+                                    dir + "/stub.exe")
+                  .exitCode,
+              0);
+    std::string error;
+    ASSERT_TRUE(readFileBytes(folder.path() / "out.exe", installer, error)) << error;
+}
+
 void writePackageSources(const TempFolder& folder, const std::string& engineKind = "2") {
     const auto stub = makeSyntheticPe({.pe32Plus = true});
     std::string error;
@@ -132,13 +143,9 @@ TEST(SaverpackCli, VerifyAndInspectReportThePackageChecksum) {
     TempFolder folder;
     writePackageSources(folder);
     const std::string dir = folder.path().string();
-    ASSERT_EQ(saverpack(folder, "build " + dir + "/manifest.toml -o " + dir + "/out.exe --stub " +
-                                    dir + "/stub.exe")
-                  .exitCode,
-              0);
     std::vector<std::uint8_t> good;
+    ASSERT_NO_FATAL_FAILURE(buildOut(folder, good));
     std::string error;
-    ASSERT_TRUE(readFileBytes(folder.path() / "out.exe", good, error));
     const std::size_t headerAt = makeSyntheticPe({.pe32Plus = true}).size();
     auto flipped = good;
     flipped[headerAt + kInstallerHeaderSize + 5] ^= 0x01;  // inside slot 1's stored bytes
@@ -306,13 +313,9 @@ TEST(SaverpackCli, VerifyListsProblemsAndFails) {
     TempFolder folder;
     writePackageSources(folder);
     const std::string dir = folder.path().string();
-    ASSERT_EQ(saverpack(folder, "build " + dir + "/manifest.toml -o " + dir + "/out.exe --stub " +
-                                    dir + "/stub.exe")
-                  .exitCode,
-              0);
     std::vector<std::uint8_t> bytes;
+    ASSERT_NO_FATAL_FAILURE(buildOut(folder, bytes));
     std::string error;
-    ASSERT_TRUE(readFileBytes(folder.path() / "out.exe", bytes, error));
     bytes.resize(bytes.size() - 2);  // the last entry now ends past the file
     ASSERT_TRUE(writeFileBytes(folder.path() / "cut.exe", bytes, error));
     const CliRun verify = saverpack(folder, "verify " + dir + "/cut.exe");
@@ -398,13 +401,9 @@ TEST(SaverpackCli, InspectJsonReadsBack) {
     TempFolder folder;
     writePackageSources(folder);
     const std::string dir = folder.path().string();
-    ASSERT_EQ(saverpack(folder, "build " + dir + "/manifest.toml -o " + dir + "/out.exe --stub " +
-                                    dir + "/stub.exe")
-                  .exitCode,
-              0);
     std::vector<std::uint8_t> bytes;
+    ASSERT_NO_FATAL_FAILURE(buildOut(folder, bytes));
     std::string error;
-    ASSERT_TRUE(readFileBytes(folder.path() / "out.exe", bytes, error));
     const std::size_t stubSize = makeSyntheticPe({.pe32Plus = true}).size();
     const std::size_t slot9 = stubSize + slotOffset(9);
     const std::string name("q\"b\\\x01\b\f\x1f\x7f\x80\xE9\x81", 12);

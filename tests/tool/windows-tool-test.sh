@@ -12,13 +12,7 @@ set -u
 [ $# -eq 6 ] || { echo "usage: windows-tool-test.sh SAVERPACK_EXE HOST_SAVERPACK STUB IMPBORL SCR SAMPLE" >&2; exit 2; }
 saverpack_exe=$1 host=$2 stub=$3 impborl=$4 engine=$5 sample=$6
 
-failures=0
-pass() { echo "ok: $1"; }
-fail() { echo "FAILED: $1"; failures=$((failures + 1)); }
-expect() {  # expect DESCRIPTION COMMAND...: the command must succeed
-    local what=$1; shift
-    if "$@"; then pass "$what"; else fail "$what"; fi
-}
+source "$(dirname "$0")/../script_checks.sh"
 
 for tool in wine convert; do
     command -v "$tool" >/dev/null || { fail "$tool is not installed (scripts/install-deps.sh)"; exit 1; }
