@@ -6,7 +6,11 @@
 # The prefix comes from wine_prepare_unprivileged_prefix in scripts/wine-env.sh.
 set -u
 program=$1
-as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+# The user keeps one right of root's, to read and search any folder: the build tree may lie below
+# a folder only root may enter (a clone in a "mktemp -d" folder, mode 0700). Writing stays
+# refused as for any user, which is what these tests are about.
+as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups
+           --inh-caps=+dac_read_search --ambient-caps=+dac_read_search)
 
 if [ -z "${NRV_UNPRIVILEGED_PREFIX:-}" ]; then
     echo "NRV_UNPRIVILEGED_PREFIX is not set: export the prefix that" \
@@ -17,9 +21,10 @@ if [ ! -d "$NRV_UNPRIVILEGED_PREFIX/drive_c" ]; then
     echo "NRV_UNPRIVILEGED_PREFIX=$NRV_UNPRIVILEGED_PREFIX is not a Wine prefix" >&2
     exit 1
 fi
-if ! "${as_nobody[@]}" test -r "$program"; then
-    echo "$program cannot be read by uid 65534: every folder above it must be searchable" \
-         "and the file readable by others" >&2
+# A real read: "test -r" asks access(), which leaves that right out.
+if ! "${as_nobody[@]}" head -c 1 "$program" >/dev/null 2>&1; then
+    echo "$program cannot be read by uid 65534 even with the right to read and search" \
+         "every folder: this kernel or container refuses that right to it" >&2
     exit 1
 fi
 home=$(dirname "$NRV_UNPRIVILEGED_PREFIX")/home
