@@ -35,8 +35,10 @@ bool InstallerSession::start(const std::string& installer,
                              const std::vector<std::string>& arguments) {
     recordPath_ = tempFolder() + "session record " + std::to_string(++sessionCount) + ".txt";
     DeleteFileA(recordPath_.c_str());
-    std::string command = robot::quoted(robot::windowsPathOf(NRV_LAUNCHER_FIXTURE)) + ' ' +
-                          robot::quoted(recordPath_) + ' ' + robot::quoted(installer);
+    std::string command = robot::quoted(robot::windowsPathOf(NRV_LAUNCHER_FIXTURE)) + ' ';
+    if (!moveInstallerTo.empty())
+        command += "--move-installer-to " + robot::quoted(moveInstallerTo) + ' ';
+    command += robot::quoted(recordPath_) + ' ' + robot::quoted(installer);
     for (const std::string& argument : arguments) command += ' ' + argument;
     return launcher_.start(command);
 }

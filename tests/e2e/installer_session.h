@@ -28,6 +28,9 @@ class InstallerSession {
     // What a confirmation box ("Confirm") is answered with; every other box gets its first
     // button (Abort or OK).
     int confirmAnswer = IDYES;
+    // When set, the launcher moves the installer's file here once the installer's process is
+    // made and before it runs (the installer's own file is then gone).
+    std::string moveInstallerTo;
 
     // Starts the launcher fixture, which starts the installer with "/l=" and arguments.
     bool start(const std::string& installer, const std::vector<std::string>& arguments = {});

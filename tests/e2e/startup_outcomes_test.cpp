@@ -345,7 +345,7 @@ TEST(StartupOutcomes, AQuietStartupThatFailsBeforeTheInstallEndsWithItsCode) {
     }
 }
 
-// Steps 2 and 5 of the start-up failing: only boxes, no notice, no close message, exit 0, and
+// Steps 2, 4 and 5 of the start-up failing: only boxes, no notice, no close message, exit 0, and
 // no work folder left behind.
 TEST(StartupOutcomes, FailuresBeforeTheHeaderShowOnlyBoxes) {
     e2e::RegisteredFlashPlayer player;
@@ -377,6 +377,30 @@ TEST(StartupOutcomes, FailuresBeforeTheHeaderShowOnlyBoxes) {
             last.text, std::regex(R"(Installer file is corrupted\. Norvale Error: [0-9]+\. )")))
             << last.text;
         EXPECT_EQ(session.record(), std::vector<std::string>{"exit 0"});
+    }
+    {
+        SCOPED_TRACE("step 4: the working copy cannot be made (the installer's file is gone)");
+        const std::set<std::string> foldersBefore = e2e::workFolderNames();
+        const std::string moved = complete + ".moved";
+        DeleteFileA(moved.c_str());
+        InstallerSession session;
+        session.moveInstallerTo = moved;
+        ASSERT_TRUE(session.start(complete));
+        EXPECT_EQ(session.finish(), 0u);
+        ASSERT_TRUE(MoveFileA(moved.c_str(), complete.c_str()));
+        ASSERT_EQ(session.boxes().size(), 2u);
+        EXPECT_TRUE(std::regex_match(
+            session.boxes()[0].text,
+            std::regex(R"(Installation Error: .*\\Norvale\\NRX[0-9]+\\temp\.dat\r\n\r\n)"
+                       R"(Please retry installation\. If this message appears again, the )"
+                       R"(installation cannot be completed because your user account has limited )"
+                       R"(installation privileges\. To complete this installation, login with )"
+                       R"(administrative privileges and rerun this installer\.)")))
+            << session.boxes()[0].text;
+        // The copy's own Windows error: the file is not found.
+        EXPECT_EQ(session.boxes()[1].text, "Installer file is corrupted. Norvale Error: 2. ");
+        EXPECT_EQ(session.record(), std::vector<std::string>{"exit 0"});
+        EXPECT_EQ(e2e::workFolderNames(), foldersBefore);
     }
     {
         SCOPED_TRACE("step 5: no package behind the stub");
