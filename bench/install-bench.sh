@@ -3,7 +3,9 @@
 #   bench/install-bench.sh [MiB ...]        default: 16 64
 # Prints, for each package size, the quiet install's time (median of six), the time CopyFileA takes
 # for the same expanded bytes, their ratio, the install's time without the package checksum (so the
-# check's cost) and the stub's peak working set.
+# check's cost), the time CopyFileA takes for the installer file alone (what the working copy
+# costs at least) and the stub's peak working set. First it prints Wine's floor: the time and peak
+# working set of a process that only initialises OLE and makes one window, as every run does.
 set -euo pipefail
 nrv_root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$nrv_root"

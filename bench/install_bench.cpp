@@ -6,7 +6,12 @@
 // and then copies the same expanded bytes file by file with CopyFileA. It prints both times,
 // their ratio, the time of the same installer without its package checksum and so the check's
 // cost, and the stub's peak working set, so a growing package shows whether memory stays flat.
+// Two more figures show what any install pays under Wine before its own work: the copy of the
+// installer file itself (the working copy every start-up makes), and the time and peak working
+// set of the smallest process that does what every run does first, initialising OLE and making
+// a window (this program started with --floor).
 #include <windows.h>
+#include <ole2.h>
 // psapi.h needs the types of windows.h first.
 #include <psapi.h>
 
@@ -123,8 +128,19 @@ struct Run {
     SIZE_T peakWorkingSet = 0;
 };
 
-Run runQuietly(const std::string& installer) {
-    std::string command = "\"" + installer + "\" /q";
+// The smallest run of a windowed OLE program: what every installer run does before its own
+// work, with the libraries imported as the stub imports them.
+int runFloor() {
+    if (FAILED(OleInitialize(nullptr))) return 1;
+    HWND window = CreateWindowExA(0, "STATIC", "floor", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                                  nullptr, nullptr, nullptr, nullptr);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    OleUninitialize();
+    return window ? 0 : 1;
+}
+
+Run runProcess(std::string command) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
@@ -132,7 +148,7 @@ Run runQuietly(const std::string& installer) {
     const auto start = Clock::now();
     if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process)) {
-        std::fprintf(stderr, "cannot start %s\n", installer.c_str());
+        std::fprintf(stderr, "cannot start %s\n", command.c_str());
         std::exit(1);
     }
     // Wine gives no memory counters once a process has ended, so they are read while it runs;
@@ -150,6 +166,10 @@ Run runQuietly(const std::string& installer) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return run;
+}
+
+Run runQuietly(const std::string& installer) {
+    return runProcess("\"" + installer + "\" /q");
 }
 
 double copyFiles(const std::string& folder, const Package& p) {
@@ -174,7 +194,33 @@ double copyFiles(const std::string& folder, const Package& p) {
 
 }  // namespace
 
+double copyOneFile(const std::string& from, const std::string& to) {
+    const auto start = Clock::now();
+    CopyFileA(from.c_str(), to.c_str(), FALSE);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    DeleteFileA(to.c_str());
+    return seconds;
+}
+
+void printFloor() {
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::vector<double> times;
+    SIZE_T peak = 0;
+    for (int r = 0; r < kRuns; ++r) {
+        std::string command = "\"";
+        command += self;
+        command += "\" --floor";
+        const Run run = runProcess(command);
+        times.push_back(run.seconds);
+        peak = std::max(peak, run.peakWorkingSet);
+    }
+    std::printf("Wine's floor (OLE and one window, nothing else): %.3f s, peak %.1f MiB\n",
+                median(times), double(peak) / kMiB);
+}
+
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--floor") return runFloor();
     if (argc < 4) {
         std::fprintf(stderr, "usage: install_bench <stub.exe> <impborl.dll> <folder> [MiB ...]\n");
         return 2;
@@ -187,8 +233,10 @@ int main(int argc, char** argv) {
     for (int i = 4; i < argc; ++i) sizes.push_back(std::strtoul(argv[i], nullptr, 10));
     if (sizes.empty()) sizes = {16, 64};
 
-    std::printf("%5s %10s %9s %8s %6s %11s %9s %7s %9s %5s\n", "MiB", "installer", "install s",
-                "copy s", "ratio", "unchecked s", "check ms", "check", "peak MiB", "exit");
+    printFloor();
+    std::printf("%5s %10s %9s %8s %6s %11s %9s %7s %11s %9s %5s\n", "MiB", "installer",
+                "install s", "copy s", "ratio", "unchecked s", "check ms", "check", "self-copy s",
+                "peak MiB", "exit");
     for (std::size_t mib : sizes) {
         Package p;
         std::vector<Bytes> store;
@@ -230,10 +278,12 @@ int main(int argc, char** argv) {
         const double install = median(checkedTimes);
         const double withoutCheck = median(uncheckedTimes);
         const double copy = copyFiles(folder, p);
-        std::printf("%5zu %10zu %9.3f %8.3f %6.2f %11.3f %9.1f %6.1f%% %9.1f %5ld\n", mib,
-                    installer.size(), install, copy, copy > 0 ? install / copy : 0.0, withoutCheck,
-                    (install - withoutCheck) * 1000, 100 * (install - withoutCheck) / install,
-                    double(peak) / kMiB, long(exitCode));
+        const double selfCopy = copyOneFile(path, folder + "bench-working-copy.dat");
+        std::printf("%5zu %10zu %9.3f %8.3f %6.2f %11.3f %9.1f %6.1f%% %11.3f %9.1f %5ld\n",
+                    mib, installer.size(), install, copy, copy > 0 ? install / copy : 0.0,
+                    withoutCheck, (install - withoutCheck) * 1000,
+                    100 * (install - withoutCheck) / install, selfCopy, double(peak) / kMiB,
+                    long(exitCode));
         DeleteFileA(path.c_str());
         DeleteFileA(uncheckedPath.c_str());
     }
