@@ -1,12 +1,14 @@
 // The Flash Player steps of the start-up end to end, with the substitute control and the
-// substitute player installer: a preview movie the player cannot play (install without the
-// form), no player at all, a carried installer that does not register the control, Windows NT
+// substitute player installer: a preview movie the player cannot play or no control can be
+// made for (install without the form), no player at all, a carried installer that does not register the control, Windows NT
 // 4.0 (Wine reports it for one program), and a silent update that lets the form come up.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -68,69 +70,85 @@ bool formEverVisible() {
     return robot::findWindow(query) != nullptr;
 }
 
-// A movie newer than the installed player cannot be played: the saver is installed at once,
-// the preparation window showing the progress, and the form never appears.
+// A preview movie that cannot be played, because it is newer than the installed player or
+// because no control can be created for it: the saver is installed at once, the preparation
+// window showing the progress, and the form never appears.
 TEST(FlashStartup, AMovieThePlayerCannotPlayInstallsWithoutTheForm) {
-    InstallerRecipe recipe;
-    recipe.installMode = kInstallModeFlash;
-    recipe.preview = e2e::PreviewFile::Movie;
-    recipe.movie = e2e::smallMovie(11);  // the substitute player is version 10: -410
-    Cleanup cleanup(recipe);
-    e2e::RegisteredFlashPlayer player;
-    ASSERT_TRUE(player.ok());
-    const std::string installer = e2e::writeInstaller(recipe, "newer movie setup.exe");
+    const struct {
+        const char* what;
+        std::uint8_t swfVersion;    // the substitute player is version 10
+        const char* failedCreates;  // creations of the substitute control that fail
+    } cases[] = {
+        {"a movie newer than the player (-410)", 11, nullptr},
+        // More than every probe and the 10000 attempts of the panel together make.
+        {"a player whose control cannot be created (-403)", 10, "1000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstallerRecipe recipe;
+        recipe.installMode = kInstallModeFlash;
+        recipe.preview = e2e::PreviewFile::Movie;
+        recipe.movie = e2e::smallMovie(c.swfVersion);
+        Cleanup cleanup(recipe);
+        e2e::RegisteredFlashPlayer player;
+        ASSERT_TRUE(player.ok());
+        std::optional<e2e::ScopedEnvironment> failing;
+        if (c.failedCreates) failing.emplace("NRV_FAKE_FLASH_FAIL_CREATES", c.failedCreates);
+        const std::string installer = e2e::writeInstaller(recipe, "unplayable movie setup.exe");
 
-    InstallerSession session;
-    session.confirmAnswer = IDNO;
-    ASSERT_TRUE(session.start(installer));
-    // Watch the preparation window until the control-panel question comes.
-    std::vector<std::string> texts;
-    std::string caption;
-    bool formSeen = false;
-    const DWORD start = GetTickCount();
-    HWND question = nullptr;
-    while (!question && GetTickCount() - start < 60000) {
+        InstallerSession session;
+        session.confirmAnswer = IDNO;
+        ASSERT_TRUE(session.start(installer));
+        // Watch the preparation window until the control-panel question comes.
+        std::vector<std::string> texts;
+        std::string caption;
+        bool formSeen = false;
+        const DWORD start = GetTickCount();
+        HWND question = nullptr;
+        while (!question && GetTickCount() - start < 60000) {
+            robot::WindowQuery query;
+            query.className = "TpreparingInstallWnd";
+            if (HWND preparing = robot::findWindow(query)) {
+                // The text the window system keeps for the label, read without a message: the
+                // installer is busy installing and answers messages only between its steps.
+                const std::string text = keptText(robot::findChild(preparing, "Static"));
+                if (!text.empty() && (texts.empty() || texts.back() != text)) texts.push_back(text);
+                caption = keptText(preparing);
+            }
+            formSeen = formSeen || formEverVisible();
+            question = robot::waitForMessageBox("Confirm", 0, nullptr, 1);
+        }
+        ASSERT_NE(question, nullptr);
+        // The window as the question finds it: the install may have run whole between two looks.
         robot::WindowQuery query;
         query.className = "TpreparingInstallWnd";
-        if (HWND preparing = robot::findWindow(query)) {
-            // The text the window system keeps for the label, read without a message: the
-            // installer is busy installing and answers messages only between its steps.
-            const std::string text = keptText(robot::findChild(preparing, "Static"));
-            if (!text.empty() && (texts.empty() || texts.back() != text)) texts.push_back(text);
-            caption = keptText(preparing);
-        }
-        formSeen = formSeen || formEverVisible();
-        question = robot::waitForMessageBox("Confirm", 0, nullptr, 1);
+        HWND preparing = robot::findWindow(query);
+        ASSERT_NE(preparing, nullptr);
+        caption = keptText(preparing);
+        const std::string last = keptText(robot::findChild(preparing, "Static"));
+        if (texts.empty() || texts.back() != last) texts.push_back(last);
+        EXPECT_EQ(caption, "Install Screen Saver: Coral Reef");
+        EXPECT_EQ(texts.back(), "Installation Successful.");
+        // "Installing Screen Saver..." stands there only while the install runs; a busy machine
+        // can miss it, so it is required only in its place: never after the final text.
+        const auto installing = std::find(texts.begin(), texts.end(), "Installing Screen Saver...");
+        EXPECT_TRUE(installing == texts.end() || installing + 1 < texts.end())
+            << "seen: " << ::testing::PrintToString(texts);
+        EXPECT_EQ(session.finish(), 0u);
+        EXPECT_FALSE(formSeen);
+        // The question is the only box: no licence was put up for acceptance.
+        ASSERT_EQ(session.boxes().size(), 1u);
+        EXPECT_EQ(session.boxes()[0].caption, "Confirm");
+        const std::string dataDir = e2e::vendorDataDir() + recipe.saverName + "\\";
+        EXPECT_TRUE(e2e::exists(dataDir + "saver.dat"));
+        EXPECT_EQ(session.record(),
+                  (std::vector<std::string>{
+                      noticeLine("read installer heard file"),
+                      noticeLine("makeActiveSaver-" + e2e::engineNameOf(recipe) +
+                                 std::string(1, '\0')),
+                      kClosed, "exit 0"}));
+        DeleteFileA(installer.c_str());
     }
-    ASSERT_NE(question, nullptr);
-    // The window as the question finds it: the install may have run whole between two looks.
-    robot::WindowQuery query;
-    query.className = "TpreparingInstallWnd";
-    HWND preparing = robot::findWindow(query);
-    ASSERT_NE(preparing, nullptr);
-    caption = keptText(preparing);
-    const std::string last = keptText(robot::findChild(preparing, "Static"));
-    if (texts.empty() || texts.back() != last) texts.push_back(last);
-    EXPECT_EQ(caption, "Install Screen Saver: Coral Reef");
-    EXPECT_EQ(texts.back(), "Installation Successful.");
-    // "Installing Screen Saver..." stands there only while the install runs; a busy machine can
-    // miss it, so it is required only in its place: never after the final text.
-    const auto installing = std::find(texts.begin(), texts.end(), "Installing Screen Saver...");
-    EXPECT_TRUE(installing == texts.end() || installing + 1 < texts.end())
-        << "seen: " << ::testing::PrintToString(texts);
-    EXPECT_EQ(session.finish(), 0u);
-    EXPECT_FALSE(formSeen);
-    // The question is the only box: no licence was put up for acceptance.
-    ASSERT_EQ(session.boxes().size(), 1u);
-    EXPECT_EQ(session.boxes()[0].caption, "Confirm");
-    const std::string dataDir = e2e::vendorDataDir() + recipe.saverName + "\\";
-    EXPECT_TRUE(e2e::exists(dataDir + "saver.dat"));
-    EXPECT_EQ(session.record(),
-              (std::vector<std::string>{
-                  noticeLine("read installer heard file"),
-                  noticeLine("makeActiveSaver-" + e2e::engineNameOf(recipe) + std::string(1, '\0')),
-                  kClosed, "exit 0"}));
-    DeleteFileA(installer.c_str());
 }
 
 TEST(FlashStartup, NoPlayerAndNoneCarried) {
