@@ -9,9 +9,8 @@
 // Two more figures show what any install pays under Wine before its own work: the copy of the
 // installer file itself (the working copy every start-up makes), and the time and peak working
 // set of the smallest process that does what every run does first, initialising OLE and making
-// a window (this program started with --floor).
+// a window (wine_floor.exe, beside this program).
 #include <windows.h>
-#include <ole2.h>
 // psapi.h needs the types of windows.h first.
 #include <psapi.h>
 
@@ -128,18 +127,6 @@ struct Run {
     SIZE_T peakWorkingSet = 0;
 };
 
-// The smallest run of a windowed OLE program: what every installer run does before its own
-// work, with the libraries imported as the stub imports them.
-int runFloor() {
-    if (FAILED(OleInitialize(nullptr))) return 1;
-    HWND window = CreateWindowExA(0, "STATIC", "floor", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
-                                  nullptr, nullptr, nullptr, nullptr);
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-    OleUninitialize();
-    return window ? 0 : 1;
-}
-
 Run runProcess(std::string command) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
@@ -204,14 +191,20 @@ double copyOneFile(const std::string& from, const std::string& to) {
 
 void printFloor() {
     char self[MAX_PATH];
-    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string folder(self, length);
+    folder.erase(folder.find_last_of('\\') + 1);
+    std::string command = "\"";
+    command += folder;
+    command += "wine_floor.exe\"";
     std::vector<double> times;
     SIZE_T peak = 0;
     for (int r = 0; r < kRuns; ++r) {
-        std::string command = "\"";
-        command += self;
-        command += "\" --floor";
         const Run run = runProcess(command);
+        if (run.exitCode != 0) {
+            std::fprintf(stderr, "%s ended with %lu\n", command.c_str(), run.exitCode);
+            std::exit(1);
+        }
         times.push_back(run.seconds);
         peak = std::max(peak, run.peakWorkingSet);
     }
@@ -220,7 +213,6 @@ void printFloor() {
 }
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::string(argv[1]) == "--floor") return runFloor();
     if (argc < 4) {
         std::fprintf(stderr, "usage: install_bench <stub.exe> <impborl.dll> <folder> [MiB ...]\n");
         return 2;
