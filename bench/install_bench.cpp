@@ -179,8 +179,6 @@ double copyFiles(const std::string& folder, const Package& p) {
     return seconds;
 }
 
-}  // namespace
-
 double copyOneFile(const std::string& from, const std::string& to) {
     const auto start = Clock::now();
     CopyFileA(from.c_str(), to.c_str(), FALSE);
@@ -211,6 +209,8 @@ void printFloor() {
     std::printf("Wine's floor (OLE and one window, nothing else): %.3f s, peak %.1f MiB\n",
                 median(times), double(peak) / kMiB);
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 4) {
