@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/launcher_record.h"
+#include "tests/e2e/prefix_folders.h"
 #include "tests/e2e/test_installer.h"
 #include "tests/fixtures/ui_robot.h"
 #include "tests/flash/fake_flash_registration.h"
@@ -26,16 +28,8 @@ std::string folderIn(const std::string& parent, const std::string& name) {
     return folder;
 }
 
-std::vector<std::string> markers(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "*.loaded").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        names.push_back(found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return names;
+std::set<std::string> markers(const std::string& folder) {
+    return e2e::namesMatching(folder + "*.loaded");
 }
 
 // Wine's own user32 imports version.dll and loads uxtheme.dll while the process starts, before

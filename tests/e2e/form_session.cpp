@@ -23,27 +23,6 @@ bool folderExists(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-void removeTree(const std::string& folder) {
-    const std::string base = folder.empty() || folder.back() == '\\' ? folder : folder + '\\';
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((base + "*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = found.cFileName;
-            if (name == "." || name == "..") continue;
-            const std::string path = base + name;
-            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                removeTree(path);
-            } else {
-                DeleteFileA(path.c_str());
-            }
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(base.c_str());
-}
-
 std::string uninstallKeyOf(const std::string& saverName) {
     return "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + saverName;
 }
@@ -94,7 +73,7 @@ void removeUninstallKey(HKEY root, const std::string& saverName) {
 }
 
 void removeSaver(const std::string& saverName) {
-    removeTree(vendorDataDir() + saverName);
+    deleteTree(vendorDataDir() + saverName);
     for (const std::string& folder : {systemDir(), windowsDir()}) {
         const std::string engine = folder + saverName + ".scr";
         SetFileAttributesA(engine.c_str(), FILE_ATTRIBUTE_NORMAL);

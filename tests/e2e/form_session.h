@@ -21,8 +21,6 @@ namespace e2e {
 
 bool fileExists(const std::string& path);
 bool folderExists(const std::string& path);
-// Removes a folder with everything in it; nothing when it does not exist.
-void removeTree(const std::string& folder);
 
 std::string uninstallKeyOf(const std::string& saverName);
 // A value of the saver's uninstall entry under root, or "<none>".

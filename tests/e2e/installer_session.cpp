@@ -130,26 +130,6 @@ std::string uninstallValue(const std::string& saverName, const char* value) {
     return buffer;
 }
 
-void deleteTree(const std::string& folder) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = found.cFileName;
-            if (name == "." || name == "..") continue;
-            const std::string path = folder + "\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                deleteTree(path);
-            } else {
-                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(path.c_str());
-            }
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
-
 void removeInstalledSaver(const std::string& saverName, const std::string& engineName) {
     DeleteFileA((e2e::systemDir() + engineName).c_str());
     deleteTree(e2e::vendorDataDir() + saverName);

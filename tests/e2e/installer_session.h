@@ -68,8 +68,6 @@ inline DWORD exitCodeOf(long code) {
 bool exists(const std::string& path);
 // An uninstall entry's string value under HKLM, or "<none>".
 std::string uninstallValue(const std::string& saverName, const char* value);
-// Deletes a folder with everything in it (the folder without its trailing backslash).
-void deleteTree(const std::string& folder);
 // Removes what an install of saverName left: engine, data folder, uninstall entry.
 void removeInstalledSaver(const std::string& saverName, const std::string& engineName);
 

@@ -41,16 +41,41 @@ std::string windowsDir() {
     return withBackslash(path);
 }
 
-std::set<std::string> workFolderNames() {
+std::set<std::string> namesMatching(const std::string& pattern) {
     std::set<std::string> names;
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((localAppDataDir() + "Norvale\\NRX*").c_str(), &found);
+    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return names;
     do {
         names.insert(found.cFileName);
     } while (FindNextFileA(search, &found));
     FindClose(search);
     return names;
+}
+
+std::set<std::string> workFolderNames() {
+    return namesMatching(localAppDataDir() + "Norvale\\NRX*");
+}
+
+void deleteTree(const std::string& folder) {
+    const std::string base = withBackslash(folder);
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((base + "*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = found.cFileName;
+            if (name == "." || name == "..") continue;
+            const std::string path = base + name;
+            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                deleteTree(path);
+            } else {
+                DeleteFileA(path.c_str());
+            }
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(base.c_str());
 }
 
 }  // namespace e2e

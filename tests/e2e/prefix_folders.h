@@ -11,7 +11,12 @@ std::string localAppDataDir();
 std::string vendorDataDir();  // the common application data folder + "Norvale\"
 std::string systemDir();
 std::string windowsDir();
+// The names of the files and folders a pattern with wildcards matches ("folder\\*.txt").
+std::set<std::string> namesMatching(const std::string& pattern);
 // The run folders "NRX<n>" under local application data\Norvale.
 std::set<std::string> workFolderNames();
+// Deletes a folder with everything in it, read-only files too (with or without the trailing
+// backslash); nothing when it does not exist.
+void deleteTree(const std::string& folder);
 
 }  // namespace e2e

@@ -50,7 +50,6 @@ CliRun saverpack(const TempFolder& folder, const std::string& arguments) {
     return run;
 }
 
-// A manifest and its files in a folder, with a synthetic stub beside them.
 // Builds the folder's manifest with its stub into out.exe and reads the installer back.
 void buildOut(const TempFolder& folder, std::vector<std::uint8_t>& installer) {
     const std::string dir = folder.path().string();
@@ -62,6 +61,7 @@ void buildOut(const TempFolder& folder, std::vector<std::uint8_t>& installer) {
     ASSERT_TRUE(readFileBytes(folder.path() / "out.exe", installer, error)) << error;
 }
 
+// A manifest and its files in a folder, with a synthetic stub beside them.
 void writePackageSources(const TempFolder& folder, const std::string& engineKind = "2") {
     const auto stub = makeSyntheticPe({.pe32Plus = true});
     std::string error;
