@@ -1,4 +1,5 @@
-# Cross build for 32-bit Windows: the release stub. Nothing built here can run on this machine.
+# Cross build for 32-bit Windows: the release stub users get, and impborl.dll. The win32-tests
+# preset runs them under Wine.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 # The win32 thread model: the posix one links winpthread, whose imports (GetTickCount64,

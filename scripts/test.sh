@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds every configuration and runs every suite:
-# native (ASan + UBSan), fuzzing, the static checks of the 32-bit stub, and the Windows suites
-# under Wine. Ends with the line "N passed, N failed"; exits non-zero on any failure.
+# native (ASan + UBSan), fuzzing, the static checks of the 32-bit stub users get, and the
+# Windows suites: i686 programs under Wine's WOW64, driving that very stub. Ends with the line
+# "N passed, N failed"; exits non-zero on any failure.
 set -uo pipefail
 nrv_root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$nrv_root"
@@ -24,7 +25,8 @@ build() {
     echo "built $preset"
 }
 
-for preset in native release fuzz win64 win32; do build "$preset"; done
+# win32 before win32-tests: the tests drive the stub and impborl.dll that win32 builds.
+for preset in native release fuzz win32 win32-tests; do build "$preset"; done
 t_built=$(date +%s)
 
 passed=0
@@ -72,7 +74,7 @@ echo "wine prefix ready in $((t_prefix1 - t_prefix0)) s"
 xvfb_start || { echo "0 passed, 1 failed"; exit 1; }
 wine_up
 # One at a time: the end-to-end tests look for the installer's top-level windows by caption.
-suite win64 -j1
+suite win32-tests -j1
 wine_down
 xvfb_stop
 
