@@ -26,16 +26,25 @@ TEST_F(FormInstall, AFailedInstallReportsCleansUpAndKeepsInstallDisabled) {
         bool activationSent;  // the failure comes after the "makeActiveSaver-" notice
     };
     HANDLE heldEngine = INVALID_HANDLE_VALUE;
+    std::string heldPath;
     const std::vector<std::uint8_t> oldEngine = {'i', 'n', ' ', 'u', 's', 'e'};
+    const auto holdEngine = [&](const std::string& path) {
+        writeBytes(path, oldEngine);
+        heldPath = path;
+        heldEngine = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(heldEngine, INVALID_HANDLE_VALUE);
+    };
     const Case cases[] = {
         {"the engine in the system folder is in use",
-         [&](InstallerRecipe& r) {
-             writeBytes(engine(r), oldEngine);
-             heldEngine = CreateFileA(engine(r).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-             ASSERT_NE(heldEngine, INVALID_HANDLE_VALUE);
-         },
-         nullptr, [](const InstallerRecipe&, const std::string&) { return kCannotReplace; },
+         [&](InstallerRecipe& r) { holdEngine(engine(r)); }, nullptr,
+         [](const InstallerRecipe&, const std::string&) { return kCannotReplace; },
+         "Installation Aborted: Screen saver cannot be replaced.", false},
+        // The copy the 64-bit Display control panel sees: an install that cannot replace it
+        // has not installed the saver.
+        {"the engine in the native system folder is in use",
+         [&](InstallerRecipe& r) { holdEngine(nativeEngine(r)); }, nullptr,
+         [](const InstallerRecipe&, const std::string&) { return kCannotReplace; },
          "Installation Aborted: Screen saver cannot be replaced.", false},
         {"a saver data file of 1000 bytes",
          [](InstallerRecipe& r) { r.rawSaverData = std::vector<std::uint8_t>(1000, 0x5A); },
@@ -91,8 +100,8 @@ TEST_F(FormInstall, AFailedInstallReportsCleansUpAndKeepsInstallDisabled) {
             // The engine in use stays as it was; the rest of the clean-up's list went.
             CloseHandle(heldEngine);
             heldEngine = INVALID_HANDLE_VALUE;
-            EXPECT_EQ(readBytes(engine(r)), oldEngine);
-            DeleteFileA(engine(r).c_str());
+            EXPECT_EQ(readBytes(heldPath), oldEngine);
+            DeleteFileA(heldPath.c_str());
         }
         expectCleanedUp(r);
 

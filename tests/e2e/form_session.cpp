@@ -74,7 +74,7 @@ void removeUninstallKey(HKEY root, const std::string& saverName) {
 
 void removeSaver(const std::string& saverName) {
     deleteTree(vendorDataDir() + saverName);
-    for (const std::string& folder : {systemDir(), windowsDir()}) {
+    for (const std::string& folder : {systemDir(), nativeSystemDir(), windowsDir()}) {
         const std::string engine = folder + saverName + ".scr";
         SetFileAttributesA(engine.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileA(engine.c_str());

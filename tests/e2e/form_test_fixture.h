@@ -112,12 +112,18 @@ class FormInstall : public ::testing::Test {
         return vendorDataDir() + r.saverName + "\\";
     }
     static std::string engine(const InstallerRecipe& r) { return systemDir() + engineNameOf(r); }
+    // The installer is a 32-bit process on 64-bit Windows: the engine's copy in the native
+    // system folder.
+    static std::string nativeEngine(const InstallerRecipe& r) {
+        return nativeSystemDir() + engineNameOf(r);
+    }
 
     // Every file of the package at its place, and the uninstall entry under root.
     void expectInstalled(const InstallerRecipe& r, HKEY root = HKEY_LOCAL_MACHINE) {
         const Manifest m = manifestOf(r);
         const std::string data = dataDir(r);
         EXPECT_EQ(readBytes(engine(r)), m.slots[kSlotEngine]->bytes);
+        EXPECT_EQ(readBytes(nativeEngine(r)), m.slots[kSlotEngine]->bytes);
         for (int slot : {kSlotExtra7, kSlotExtra9, kSlotExtra10}) {
             EXPECT_EQ(readBytes(data + m.slots[slot]->name), m.slots[slot]->bytes) << slot;
         }
@@ -136,6 +142,7 @@ class FormInstall : public ::testing::Test {
     void expectCleanedUp(const InstallerRecipe& r) {
         EXPECT_FALSE(folderExists(dataDir(r)));
         EXPECT_FALSE(fileExists(engine(r)));
+        EXPECT_FALSE(fileExists(nativeEngine(r)));
         EXPECT_EQ(uninstallValue(HKEY_LOCAL_MACHINE, r.saverName, "DisplayName"), "<none>");
         EXPECT_EQ(uninstallValue(HKEY_CURRENT_USER, r.saverName, "DisplayName"), "<none>");
         expectKeptFilesKept();

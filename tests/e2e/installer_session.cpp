@@ -119,19 +119,24 @@ bool exists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::string uninstallValue(const std::string& saverName, const char* value) {
-    const std::string key = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + saverName;
-    char buffer[1024] = {};
-    DWORD size = sizeof buffer;
-    if (RegGetValueA(HKEY_LOCAL_MACHINE, key.c_str(), value, RRF_RT_REG_SZ, nullptr, buffer,
-                     &size) != ERROR_SUCCESS) {
+std::string uninstallValue(const std::string& saverName, const char* value, REGSAM view) {
+    const std::string path = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + saverName;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS) {
         return "<none>";
     }
-    return buffer;
+    char buffer[1024] = {};
+    DWORD size = sizeof buffer - 1;
+    DWORD type = 0;
+    const LONG read = RegQueryValueExA(key, value, nullptr, &type,
+                                       reinterpret_cast<BYTE*>(buffer), &size);
+    RegCloseKey(key);
+    return read == ERROR_SUCCESS && type == REG_SZ ? buffer : "<none>";
 }
 
 void removeInstalledSaver(const std::string& saverName, const std::string& engineName) {
     DeleteFileA((e2e::systemDir() + engineName).c_str());
+    DeleteFileA((e2e::nativeSystemDir() + engineName).c_str());
     deleteTree(e2e::vendorDataDir() + saverName);
     RegDeleteKeyA(
         HKEY_LOCAL_MACHINE,

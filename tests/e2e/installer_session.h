@@ -66,9 +66,11 @@ inline DWORD exitCodeOf(long code) {
 }
 
 bool exists(const std::string& path);
-// An uninstall entry's string value under HKLM, or "<none>".
-std::string uninstallValue(const std::string& saverName, const char* value);
-// Removes what an install of saverName left: engine, data folder, uninstall entry.
+// An uninstall entry's string value under HKLM, or "<none>"; by default in the registry view of
+// this 32-bit process, or in the one KEY_WOW64_64KEY or KEY_WOW64_32KEY names.
+std::string uninstallValue(const std::string& saverName, const char* value, REGSAM view = 0);
+// Removes what an install of saverName left: the engine in both system folders, the data
+// folder, the uninstall entry.
 void removeInstalledSaver(const std::string& saverName, const std::string& engineName);
 
 // The substitute Flash control registered for as long as the object lives (with the version

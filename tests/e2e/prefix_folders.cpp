@@ -41,6 +41,10 @@ std::string windowsDir() {
     return withBackslash(path);
 }
 
+std::string nativeSystemDir() {
+    return windowsDir() + "Sysnative\\";
+}
+
 std::set<std::string> namesMatching(const std::string& pattern) {
     std::set<std::string> names;
     WIN32_FIND_DATAA found;

@@ -9,7 +9,9 @@ namespace e2e {
 
 std::string localAppDataDir();
 std::string vendorDataDir();  // the common application data folder + "Norvale\"
-std::string systemDir();
+std::string systemDir();  // as the 32-bit tests see it: the 32-bit system folder (syswow64)
+// The native system folder, reached by a 32-bit process through the Sysnative alias.
+std::string nativeSystemDir();
 std::string windowsDir();
 // The names of the files and folders a pattern with wildcards matches ("folder\\*.txt").
 std::set<std::string> namesMatching(const std::string& pattern);

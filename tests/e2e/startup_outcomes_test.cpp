@@ -42,6 +42,7 @@ class InstalledSaver {
     ~InstalledSaver() { e2e::removeInstalledSaver(name_, engine_); }
     std::string dataDir() const { return e2e::vendorDataDir() + name_ + "\\"; }
     std::string engine() const { return e2e::systemDir() + engine_; }
+    std::string nativeEngine() const { return e2e::nativeSystemDir() + engine_; }
 
   private:
     std::string name_;
@@ -244,16 +245,25 @@ TEST(StartupOutcomes, AQuietInstallFromTheCommandLine) {
     EXPECT_NE(record[2].find(" cbData=" + std::to_string(16 + engine.size() + 2) + " "),
               std::string::npos);
 
+    // A 32-bit installer on 64-bit Windows: the engine goes into the system folder it sees
+    // (syswow64) and into the native one, where the 64-bit Display control panel looks.
     EXPECT_TRUE(e2e::exists(saver.engine()));
+    EXPECT_TRUE(e2e::exists(saver.nativeEngine()));
     EXPECT_TRUE(e2e::exists(saver.dataDir() + "saver.dat"));
     EXPECT_TRUE(e2e::exists(saver.dataDir() + "fish.txt"));
     EXPECT_TRUE(e2e::exists(saver.dataDir() + "scenes\\lagoon.txt"));
     EXPECT_TRUE(e2e::exists(saver.dataDir() + e2e::kExtraFileName));
     // Quiet mode shows no licence, so none was accepted and none is copied.
     EXPECT_FALSE(e2e::exists(saver.dataDir() + e2e::licenseNameOf(recipe)));
-    EXPECT_EQ(e2e::uninstallValue(recipe.saverName, "DisplayName"), "Coral Reef Screen Saver");
-    EXPECT_EQ(e2e::uninstallValue(recipe.saverName, "UninstallString"),
-              e2e::systemDir() + "Coral Reef.scr /u");
+    // The entry lands in the 32-bit registry view (Wow6432Node), and not in the 64-bit one; the
+    // list of installed programs reads both. Its command names C:\windows\system32, which the
+    // 64-bit list runs as the native folder: the engine's second copy.
+    EXPECT_EQ(e2e::uninstallValue(recipe.saverName, "DisplayName", KEY_WOW64_32KEY),
+              "Coral Reef Screen Saver");
+    EXPECT_EQ(e2e::uninstallValue(recipe.saverName, "UninstallString", KEY_WOW64_32KEY),
+              "C:\\windows\\system32\\Coral Reef.scr /u");
+    EXPECT_EQ(e2e::uninstallValue(recipe.saverName, "DisplayName", KEY_WOW64_64KEY),
+              "<none>");
     EXPECT_EQ(e2e::workFolderNames(), foldersBefore);
     DeleteFileA(installer.c_str());
 }
@@ -261,27 +271,36 @@ TEST(StartupOutcomes, AQuietInstallFromTheCommandLine) {
 TEST(StartupOutcomes, AQuietInstallThatFailsEndsWithItsCode) {
     e2e::RegisteredFlashPlayer player;
     ASSERT_TRUE(player.ok());
-    InstallerRecipe recipe;
-    InstalledSaver saver(recipe);
-    // The engine in use: another process holds it open without sharing.
-    HANDLE held = CreateFileA(saver.engine().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    const std::string installer = e2e::writeInstaller(recipe, "held reef setup.exe");
+    // The engine in use in either system folder: another process holds it open without sharing.
+    // The native one is the copy the 64-bit Display control panel shows.
+    const bool nativeFolder[] = {false, true};
+    for (const bool native : nativeFolder) {
+        SCOPED_TRACE(native ? "native system folder" : "32-bit system folder");
+        InstallerRecipe recipe;
+        InstalledSaver saver(recipe);
+        const std::string engine = native ? saver.nativeEngine() : saver.engine();
+        HANDLE held = CreateFileA(engine.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        const std::string installer = e2e::writeInstaller(recipe, "held reef setup.exe");
 
-    InstallerSession session;
-    ASSERT_TRUE(session.start(installer, {"/q"}));
-    const std::optional<DWORD> exitCode = session.finish();
-    CloseHandle(held);
-    EXPECT_EQ(exitCode, 4294967258u);  // -38
-    // Extraction leaves -38 unreported, the quiet completion shows nothing and the dispatch
-    // does not report a quiet install: the exit code is the only report.
-    EXPECT_TRUE(session.boxes().empty()) << session.boxes().front().text;
-    EXPECT_EQ(session.record(),
-              (std::vector<std::string>{headerNotice(), noticeLine("quiet installer"), kClosed,
-                                        "exit -38"}));
-    EXPECT_EQ(e2e::uninstallValue(recipe.saverName, "DisplayName"), "<none>");
-    DeleteFileA(installer.c_str());
+        InstallerSession session;
+        ASSERT_TRUE(session.start(installer, {"/q"}));
+        const std::optional<DWORD> exitCode = session.finish();
+        CloseHandle(held);
+        EXPECT_EQ(exitCode, 4294967258u);  // -38
+        // Extraction leaves -38 unreported, the quiet completion shows nothing and the dispatch
+        // does not report a quiet install: the exit code is the only report.
+        EXPECT_TRUE(session.boxes().empty()) << session.boxes().front().text;
+        EXPECT_EQ(session.record(),
+                  (std::vector<std::string>{headerNotice(), noticeLine("quiet installer"),
+                                            kClosed, "exit -38"}));
+        EXPECT_EQ(e2e::uninstallValue(recipe.saverName, "DisplayName"), "<none>");
+        // The clean-up took the copy it could: nothing of the saver is left but the held file.
+        EXPECT_FALSE(e2e::exists(native ? saver.engine() : saver.nativeEngine()));
+        EXPECT_FALSE(e2e::exists(saver.dataDir()));
+        DeleteFileA(installer.c_str());
+    }
 }
 
 TEST(StartupOutcomes, AQuietStartupThatFailsBeforeTheInstallEndsWithItsCode) {

@@ -7,7 +7,8 @@
 #                          FAKE_FLASH_CONTROL_DLL
 #
 # Every start-up probes the Flash Player, so the prefix gets the substitute control for the
-# quiet starts (registered like the real one; its version resource says 10.0.12.36).
+# quiet starts (registered like the real one, in the 32-bit registry view the stub reads; its
+# version resource says 10.0.12.36).
 #
 # Runs under the Wine prefix and display that the test command sets up (WINEPREFIX, DISPLAY).
 set -u
@@ -27,16 +28,16 @@ win() { echo "Z:${1//\//\\}"; }  # a Linux path as Wine's drive Z: names it
 flash_key='HKCR\CLSID\{D27CDB6E-AE6D-11cf-96B8-444553540000}'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Signed Sea'
 cleanup() {
-    wine reg delete "$flash_key" /f >/dev/null 2>&1
-    wine reg delete "$uninstall_key" /f >/dev/null 2>&1
-    wine cmd /c 'del /q "C:\windows\system32\engine.scr" & rd /s /q "C:\ProgramData\Norvale\Signed Sea"' \
-        >/dev/null 2>&1
+    wine reg delete "$flash_key" /f /reg:32 >/dev/null 2>&1
+    wine reg delete "$uninstall_key" /f /reg:32 >/dev/null 2>&1
+    rm -f "$WINEPREFIX/drive_c/windows/syswow64/engine.scr" "$WINEPREFIX/drive_c/windows/system32/engine.scr"
+    rm -rf "$WINEPREFIX/drive_c/ProgramData/Norvale/Signed Sea"
     rm -rf "$work"
 }
 trap cleanup EXIT
 cd "$work" || exit 1
-wine reg add "$flash_key\InprocServer32" /ve /d "$(win "$flash_control")" /f >/dev/null 2>&1 &&
-    wine reg add "$flash_key\InprocServer32" /v ThreadingModel /d Apartment /f >/dev/null 2>&1
+wine reg add "$flash_key\InprocServer32" /ve /d "$(win "$flash_control")" /f /reg:32 >/dev/null 2>&1 &&
+    wine reg add "$flash_key\InprocServer32" /v ThreadingModel /d Apartment /f /reg:32 >/dev/null 2>&1
 expect "the substitute Flash control is registered in the prefix" test $? -eq 0
 
 # A throwaway certificate, valid for two days.
@@ -78,7 +79,7 @@ TOML
 
 saverpack() { wine "$saverpack" "$@" 2>/dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
 
-expect "saverpack builds the installer from the x86_64 stub" \
+expect "saverpack builds the installer from the shipping i686 stub" \
     saverpack build "$(win "$work/manifest.toml")" -o "$(win "$work/unsigned.exe")" --stub "$(win "$stub")" --quiet
 osslsigncode sign -certs cert.pem -key key.pem -h sha256 -n Name -in unsigned.exe -out signed.exe \
     >ossl-sign.txt 2>&1
@@ -115,7 +116,10 @@ printf '%s\n' "$header_notice" "$quiet_notice" "$active_notice" "close msg=1281 
     "exit 0" >expected-signed.lines
 expect "it passed the package check, read its header, installed and closed" \
     cmp -s expected-signed.lines record-signed.txt.lines
-expect "the engine is in the system folder" test -f "$WINEPREFIX/drive_c/windows/system32/engine.scr"
+# A 32-bit process on 64-bit Windows: the system folder it names is the 32-bit one (syswow64),
+# and the engine is copied into the native one too.
+expect "the engine is in the 32-bit system folder" test -f "$WINEPREFIX/drive_c/windows/syswow64/engine.scr"
+expect "the engine is in the native system folder" test -f "$WINEPREFIX/drive_c/windows/system32/engine.scr"
 
 # Change 1: one byte appended after signing. The package check does not cover bytes after the
 # package, so the stub still starts; the signature and saverpack verify catch it.

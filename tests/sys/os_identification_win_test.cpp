@@ -6,13 +6,13 @@
 
 namespace {
 
-// The test program is a native x86_64 process: never under WOW64, so the version decides.
-// Wine 8 in a fresh prefix reports Windows 7 (NT platform, 6.1, "Service Pack 1"), which
-// as a native process is no listed version: OS code -1 and no flag.
-TEST(GetOperatingSystem, ANativeProcessIsClassifiedByItsVersion) {
-    bool underWow64 = true;
+// The test program is a 32-bit process, as the installer is, and Wine here runs it under WOW64
+// on a 64-bit prefix: OS code 7 whatever version Wine reports (Windows 7, NT 6.1, in a fresh
+// prefix).
+TEST(GetOperatingSystem, A32BitProcessOn64BitWindowsIsCode7) {
+    bool underWow64 = false;
     ASSERT_EQ(runningUnderWow64(underWow64), kOk);
-    EXPECT_FALSE(underWow64);
+    EXPECT_TRUE(underWow64);
 
     const WindowsVersion version = readWindowsVersion();
     ASSERT_TRUE(version.known);
@@ -22,10 +22,7 @@ TEST(GetOperatingSystem, ANativeProcessIsClassifiedByItsVersion) {
 
     int osCode = 99;
     ASSERT_EQ(GetOperatingSystem(osCode), kOk);
-    EXPECT_EQ(osCode, classifyWindowsVersion(version));
-    if (version.major >= 6) {
-        EXPECT_EQ(osCode, kOsUnknown);
-    }
+    EXPECT_EQ(osCode, 7);
 }
 
 TEST(GetWindowsVersionFlags, MatchTheReportedVersion) {
