@@ -1,5 +1,5 @@
 // How fast a quiet install runs and how much memory the stub needs for it, against the plain
-// copy of the same files. A Windows program, run under Wine with the x86_64 stub:
+// copy of the same files. A Windows program, run under Wine's WOW64 with the i686 stub users get:
 //   install_bench <stub.exe> <impborl.dll> <work folder> [MiB ...]
 // For each size it packs an installer of about that many MiB (stored and imploded slots, a
 // saver data file of many data files in sub-folders), runs it with "/q" six times (medians),
