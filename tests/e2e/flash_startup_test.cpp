@@ -212,9 +212,12 @@ TEST(FlashStartup, ACarriedInstallerThatRegistersNothing) {
     DeleteFileA(installer.c_str());
 }
 
-// Wine reports Windows NT 4.0 to a program named in AppDefaults; the carried installer of row 1
-// needs major version 9, which NT 4.0 cannot run.
-TEST(FlashStartup, WindowsNt4RefusesTheCarriedInstaller) {
+// Wine reports Windows NT 4.0 to a program named in AppDefaults. The installer is a 32-bit process
+// on 64-bit Windows, which is OS code 7 whatever version it is told: the carried installer that
+// NT 4.0 would refuse (its row needs major version 9) is no reason to stop, the player found is
+// new enough, and the form comes up. (The refusal itself is decided from the OS code, and tested
+// from a table of codes; no 32-bit process under WOW64 can see code 4.)
+TEST(FlashStartup, NoWindowsNt4RefusalOn64BitWindows) {
     InstallerRecipe recipe = carryingTheSubstituteInstaller();
     recipe.flashAXInstallerVersion = 1;
     Cleanup cleanup(recipe);
@@ -231,12 +234,14 @@ TEST(FlashStartup, WindowsNt4RefusesTheCarriedInstaller) {
 
     InstallerSession session;
     ASSERT_TRUE(session.start(installer));
-    EXPECT_EQ(session.finish(), 0u);
+    HWND form = session.waitForForm(60000);
     RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
-    ASSERT_EQ(session.boxes().size(), 1u);
-    EXPECT_EQ(session.boxes()[0].caption, "Error");
-    EXPECT_EQ(session.boxes()[0].text, "This screen saver is not compatible with Windows NT.");
-    EXPECT_EQ(session.boxes()[0].buttons, std::vector<std::string>{"&Abort"});
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(session.boxes().empty());
+    HWND cancel = robot::findChild(form, "Button", "Cancel");
+    ASSERT_NE(cancel, nullptr);
+    robot::clickButton(cancel, true);
+    EXPECT_EQ(session.finish(), 0u);
     DeleteFileA(installer.c_str());
 }
 
