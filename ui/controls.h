@@ -117,8 +117,8 @@ struct RichTextViewerArgs {
 class RichTextViewer : public Window {
   public:
     bool create(HWND parent, const RichTextViewerArgs& args);
-    // The file as RTF, or as plain text when it does not begin with "{\rtf". kOk, the file's
-    // I/O error number, or kErrRichTextNotLoaded.
+    // The file as RTF, or as plain text when it does not begin with "{\rtf", streamed in from
+    // the file a block at a time. kOk, the file's I/O error number, or kErrRichTextNotLoaded.
     ResultCode load(const std::string& path);
 
   protected:

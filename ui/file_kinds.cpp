@@ -35,5 +35,5 @@ bool pictureContentMatches(PictureKind kind, const unsigned char* bytes, std::si
 }
 
 bool looksLikeRtf(const char* bytes, std::size_t size) {
-    return size >= 5 && std::memcmp(bytes, "{\\rtf", 5) == 0;
+    return size >= kRtfSignatureLength && std::memcmp(bytes, "{\\rtf", kRtfSignatureLength) == 0;
 }

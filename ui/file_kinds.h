@@ -15,5 +15,7 @@ PictureKind pictureKindOfPath(const std::string& path);
 // either kind under either name; the extension decides, as it does for the user.
 bool pictureContentMatches(PictureKind kind, const unsigned char* bytes, std::size_t size);
 
-// Whether the bytes begin with "{\rtf", which is what makes RichEdit read them as RTF.
+// Whether the bytes begin with "{\rtf", which is what makes RichEdit read them as RTF. The
+// first kRtfSignatureLength bytes of a file are enough to tell.
+inline constexpr std::size_t kRtfSignatureLength = 5;
 bool looksLikeRtf(const char* bytes, std::size_t size);
