@@ -136,7 +136,8 @@ class Picture : public Window {
   public:
     bool create(HWND parent, const PictureArgs& args);
     // Decodes the file as its extension says (".bmp"; ".jpg" or ".jpeg"). kOk, the file's I/O
-    // error number, or kErrPictureNotDecoded; on failure the control shows no picture.
+    // error number, kErrNoMemory, or kErrPictureNotDecoded (also for a file larger than
+    // kPictureFileSizeLimit, which is not read); on failure the control shows no picture.
     ResultCode load(const std::string& path);
     bool hasPicture() const { return static_cast<bool>(picture_); }
 

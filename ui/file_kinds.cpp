@@ -22,6 +22,10 @@ PictureKind pictureKindOfPath(const std::string& path) {
     return PictureKind::Unknown;
 }
 
+bool pictureFileTooLarge(std::int64_t size) {
+    return size > kPictureFileSizeLimit;
+}
+
 bool pictureContentMatches(PictureKind kind, const unsigned char* bytes, std::size_t size) {
     switch (kind) {
         case PictureKind::Bitmap:

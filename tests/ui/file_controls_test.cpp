@@ -1,5 +1,6 @@
-// The licence viewer created in-process under Wine: it streams its file into RichEdit and holds
-// none of it itself.
+// The two controls that show a file the package carries, created in-process under Wine: the
+// licence viewer streams its file into RichEdit and holds none of it itself, the picture
+// refuses a file above its size limit before reading it.
 #include <windows.h>
 
 #include <psapi.h>
@@ -14,6 +15,7 @@
 #include "tests/sys/temp_folder.h"
 #include "ui/application.h"
 #include "ui/controls.h"
+#include "ui/file_kinds.h"
 
 namespace {
 
@@ -63,6 +65,7 @@ class FileControls : public ::testing::Test {
                                   nullptr, nullptr, parentClass.hInstance, nullptr);
         ASSERT_NE(parent_, nullptr);
         ASSERT_TRUE(viewer_.create(parent_, {{0, 0, 480, 103}}));
+        ASSERT_TRUE(picture_.create(parent_, {{0, 110, 480, 270}}));
     }
     void TearDown() override {
         DestroyWindow(parent_);  // and the controls with it
@@ -97,6 +100,7 @@ class FileControls : public ::testing::Test {
     Application application_;  // every window of the layer reaches it
     HWND parent_ = nullptr;
     RichTextViewer viewer_;
+    Picture picture_;
 };
 
 TEST_F(FileControls, TheLicenceIsShownAsRtfOnlyWhenItBeginsAsRtf) {
@@ -174,6 +178,50 @@ TEST_F(FileControls, AHugeLicencePassesThroughWithoutBeingHeld) {
 
 TEST_F(FileControls, ALicenceThatCannotBeOpenedGivesTheSystemsNumber) {
     EXPECT_EQ(viewer_.load(folder_.path() + "absent.rtf"), ERROR_FILE_NOT_FOUND);
+}
+
+// A 24-bit bitmap of size bytes in all: headers, a gap up to the pixels, black pixels 1024 wide.
+std::string writeBitmap(const std::string& path, std::int64_t size) {
+    constexpr std::uint32_t kWidth = 1024;
+    constexpr std::uint32_t kRowBytes = kWidth * 3;
+    const std::uint32_t height = static_cast<std::uint32_t>((size - 1024) / kRowBytes);
+    const std::uint32_t offBits = static_cast<std::uint32_t>(size - std::int64_t{height} * kRowBytes);
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;  // "BM"
+    file.bfSize = static_cast<DWORD>(size);
+    file.bfOffBits = offBits;
+    BITMAPINFOHEADER info = {};
+    info.biSize = sizeof info;
+    info.biWidth = kWidth;
+    info.biHeight = static_cast<LONG>(height);
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biCompression = BI_RGB;
+    info.biSizeImage = height * kRowBytes;
+    std::string head(reinterpret_cast<const char*>(&file), sizeof file);
+    head.append(reinterpret_cast<const char*>(&info), sizeof info);
+    return writeLargeFile(path, head, std::string(1, '\0'), size, "");
+}
+
+// The same bitmap twice, the second time with one byte more before its pixels: the size alone
+// decides, before anything is read or decoded.
+TEST_F(FileControls, APictureAtTheSizeLimitIsDecodedAndOneByteMoreIsNot) {
+    ASSERT_EQ(kPictureFileSizeLimit, 16 * kMiB);
+    const struct {
+        const char* name;
+        std::int64_t size;
+        ResultCode result;
+    } cases[] = {
+        {"preview.bmp", 16 * kMiB, kOk},
+        {"preview.bmp", 16 * kMiB + 1, kErrPictureNotDecoded},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string path = writeBitmap(folder_.path() + c.name, c.size);
+        EXPECT_EQ(picture_.load(path), c.result);
+        EXPECT_EQ(picture_.hasPicture(), c.result == kOk);
+        DeleteFileA(path.c_str());
+    }
 }
 
 }  // namespace

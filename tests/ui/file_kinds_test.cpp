@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -47,6 +48,21 @@ TEST(FileKinds, RtfIsWhatBeginsWithTheRtfGroup) {
     EXPECT_FALSE(looksLikeRtf(spaced.data(), spaced.size()));
     const std::string upper = "{\\RTF1}";
     EXPECT_FALSE(looksLikeRtf(upper.data(), upper.size()));
+}
+
+TEST(FileKinds, APictureFileAbove16MiBIsTooLarge) {
+    const struct {
+        std::int64_t size;
+        bool tooLarge;
+    } cases[] = {
+        {0, false},
+        {16777215, false},
+        {16777216, false},
+        {16777217, true},
+        {0x80000000LL, true},
+        {INT64_MAX, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pictureFileTooLarge(c.size), c.tooLarge) << c.size;
 }
 
 }  // namespace
