@@ -43,6 +43,11 @@ function(nrv_stub_code)
       # since every jump table entry also costs a base relocation.
       target_compile_options(${target} PRIVATE -fomit-frame-pointer -mpreferred-stack-boundary=2
                              $<$<CONFIG:MinSizeRel>:-Oz -fno-jump-tables>)
+      # The installer runs on processors from the Pentium on. gcc's default here is the Pentium
+      # Pro, whose conditional moves a Pentium cannot execute; tuned for today's processors all
+      # the same. The link takes the flag too: the size build compiles the program there.
+      target_compile_options(${target} PRIVATE -march=pentium -mtune=generic)
+      target_link_options(${target} PUBLIC -march=pentium -mtune=generic)
     endif()
     # Link-time optimisation in the size build only (about a sixth of the stub): inlining and
     # dropping across the libraries. The test builds keep plain links, which are much faster.
