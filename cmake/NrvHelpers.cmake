@@ -48,6 +48,19 @@ function(nrv_stub_code)
       # the same. The link takes the flag too: the size build compiles the program there.
       target_compile_options(${target} PRIVATE -march=pentium -mtune=generic)
       target_link_options(${target} PUBLIC -march=pentium -mtune=generic)
+      # A windowed program starts in the project's own entry point: mingw's start-up object
+      # is built for the Pentium Pro (sys/gui_program_start.cpp says what it did and why).
+      # Without that object, the C runtime functions that only the link-time optimised code
+      # calls (abort, malloc, __chkstk_ms, ...) are first taken, after the optimisation, from
+      # the libgcc and msvcrt that the compiler driver appends, and binutils 2.40's PE linker
+      # then crashes (signal 11 while it writes the base relocations). Named among the
+      # program's own libraries, they are taken from there and the link succeeds.
+      get_target_property(type ${target} TYPE)
+      get_target_property(windowed ${target} WIN32_EXECUTABLE)
+      if(type STREQUAL "EXECUTABLE" AND windowed)
+        target_link_libraries(${target} PRIVATE sys_gui_program_start gcc msvcrt)
+        target_link_options(${target} PRIVATE -nostartfiles LINKER:--entry=_nrvGuiProgramStart)
+      endif()
     endif()
     # Link-time optimisation in the size build only (about a sixth of the stub): inlining and
     # dropping across the libraries. The test builds keep plain links, which are much faster.
