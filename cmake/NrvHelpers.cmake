@@ -14,7 +14,7 @@ if(NRV_WINDOWS)
     # -fdata-sections: with it, mingw's gcc puts zero-initialised objects in .data sections
     # that take their size in the file (the 12 KB explode work area), not in .bss.
     add_compile_options(-ffunction-sections)
-    add_link_options(-Wl,--gc-sections -s)
+    add_link_options(-Wl,--gc-sections "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:NRV_SYMBOLS_BESIDE>>>:-s>")
     # The stub's link-time optimisation in one partition. With the default partitioning, i686
     # gcc 12 stops with an internal compiler error (in binds_to_current_def_p, during the alias
     # pass) on functions that call a symbol the partitioner placed in another partition; one
@@ -22,6 +22,24 @@ if(NRV_WINDOWS)
     add_link_options(-flto-partition=one)
   endif()
 endif()
+
+# nrv_symbols_beside(<target>)
+# A copy of the linked file with its symbols, <name>.symbols<suffix> beside it, which names the
+# functions of the shipped file for the instruction-set check (tests/static). The size build
+# then strips the file itself, as it strips every other one while linking; the two keep the
+# same code at the same addresses, which the check verifies before it trusts the names.
+function(nrv_symbols_beside target)
+  set_property(TARGET ${target} PROPERTY NRV_SYMBOLS_BESIDE TRUE)
+  set(copy "$<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.symbols$<TARGET_FILE_SUFFIX:${target}>")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${copy}
+    VERBATIM)
+  if(CMAKE_BUILD_TYPE STREQUAL "MinSizeRel")
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_STRIP} --strip-all $<TARGET_FILE:${target}>
+      VERBATIM)
+  endif()
+endfunction()
 
 # nrv_stub_code(<targets...>)
 # Code that goes into the release stub: built without exceptions and RTTI. It reports failures
@@ -60,6 +78,7 @@ function(nrv_stub_code)
       if(type STREQUAL "EXECUTABLE" AND windowed)
         target_link_libraries(${target} PRIVATE sys_gui_program_start gcc msvcrt)
         target_link_options(${target} PRIVATE -nostartfiles LINKER:--entry=_nrvGuiProgramStart)
+        nrv_symbols_beside(${target})
       endif()
     endif()
     # Link-time optimisation in the size build only (about a sixth of the stub): inlining and

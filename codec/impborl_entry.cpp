@@ -7,7 +7,8 @@
 // atexit, keeps no thread-local data, and imports functions only, so there is nothing to
 // relocate. Its memory comes from msvcrt's malloc, which msvcrt.dll readies when it is loaded.
 // A change that needs any of it fails to link (atexit, the constructor lists) or brings
-// libmingw32's relocator back, with its conditional moves.
+// libmingw32's relocator back, with its conditional moves, which the instruction-set check over
+// the built library (tests/static) refuses.
 #include <windows.h>
 
 extern "C" BOOL WINAPI impborlEntry(HINSTANCE, DWORD, LPVOID) {

@@ -17,7 +17,8 @@
 // thread_local), the FPU reset (no floating point), the exception filter that turns faults
 // into C signals (no signal handlers), and the pseudo relocations that only data imported from
 // a DLL without __declspec(dllimport) needs. A link that needed those would bring libmingw32's
-// relocator back, with its conditional moves.
+// relocator back, with its conditional moves, which the instruction-set check over the shipped
+// file (tests/static) refuses.
 #include <windows.h>
 
 #include <cstdlib>
