@@ -81,7 +81,8 @@ ResultCode RichTextViewer::load(const std::string& path) {
     // The first bytes decide RTF or plain text; the stream then starts again from the top.
     char head[kRtfSignatureLength] = {};
     std::size_t headSize = 0;
-    if (const ResultCode read = file.readSome(head, sizeof head, headSize); read != kOk) return read;
+    if (const ResultCode read = file.readSome(head, sizeof head, headSize); read != kOk)
+        return read;
     if (const ResultCode rewound = file.seek(0); rewound != kOk) return rewound;
     const bool rtf = looksLikeRtf(head, headSize);
 

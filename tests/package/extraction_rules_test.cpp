@@ -173,7 +173,7 @@ TEST(ExtractionRules, NativeSystemFolderCopyOutcome) {
         bool reported;
     } cases[] = {
         {true, 0, kOk, false},
-        {true, 32, kOk, false},  // a stale error number after a copy that worked
+        {true, 32, kOk, false},   // a stale error number after a copy that worked
         {false, 32, -38, false},  // the old engine is open with no sharing
         {false, 33, -38, false},  // part of it is locked
         {false, 5, 5, true},

@@ -17,7 +17,7 @@ TEST(WinMainArguments, TheCommandLineAfterTheProgramName) {
         {"\"C:\\Program Files\\setup.exe\" /q /l=5", "/q /l=5"},
         {"C:\\\"Program Files\"\\setup.exe /q", "/q"},
         {"\"C:\\a b\\setup.exe\"/q", ""},  // the name runs on to a blank outside quotes
-        {"\"C:\\a b\\setup.exe", ""},       // an open quote takes the rest
+        {"\"C:\\a b\\setup.exe", ""},      // an open quote takes the rest
         {"setup.exe \t  /q  ", "/q  "},
         {"setup.exe\t/q", "/q"},
         {"C:\\T\xC3\xABst\\setup.exe /q", "/q"},

@@ -81,9 +81,9 @@ class FileControls : public ::testing::Test {
         get.cb = static_cast<DWORD>(text.size());
         get.flags = GT_USECRLF;  // paragraph ends as the file has them
         get.codepage = CP_ACP;
-        const LRESULT got = SendMessageA(viewer_.hwnd(), EM_GETTEXTEX,
-                                         reinterpret_cast<WPARAM>(&get),
-                                         reinterpret_cast<LPARAM>(&text[0]));
+        const LRESULT got =
+            SendMessageA(viewer_.hwnd(), EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get),
+                         reinterpret_cast<LPARAM>(&text[0]));
         text.resize(static_cast<std::size_t>(got));
         return text;
     }
@@ -155,8 +155,8 @@ TEST_F(FileControls, ALongLicenceArrivesWhole) {
         const std::string shown = shownText();
         const std::string expected = lines + "The end.";
         EXPECT_EQ(shown.size(), expected.size());
-        const auto [differs, at] = std::mismatch(shown.begin(), shown.end(), expected.begin(),
-                                                 expected.end());
+        const auto [differs, at] =
+            std::mismatch(shown.begin(), shown.end(), expected.begin(), expected.end());
         EXPECT_TRUE(differs == shown.end() && at == expected.end())
             << "first difference at " << (differs - shown.begin()) << ": \""
             << shown.substr(differs - shown.begin(), 20) << "\"";
@@ -185,7 +185,8 @@ std::string writeBitmap(const std::string& path, std::int64_t size) {
     constexpr std::uint32_t kWidth = 1024;
     constexpr std::uint32_t kRowBytes = kWidth * 3;
     const std::uint32_t height = static_cast<std::uint32_t>((size - 1024) / kRowBytes);
-    const std::uint32_t offBits = static_cast<std::uint32_t>(size - std::int64_t{height} * kRowBytes);
+    const std::uint32_t offBits =
+        static_cast<std::uint32_t>(size - std::int64_t{height} * kRowBytes);
     BITMAPFILEHEADER file = {};
     file.bfType = 0x4D42;  // "BM"
     file.bfSize = static_cast<DWORD>(size);

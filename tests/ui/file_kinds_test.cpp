@@ -51,18 +51,12 @@ TEST(FileKinds, RtfIsWhatBeginsWithTheRtfGroup) {
 }
 
 TEST(FileKinds, APictureFileAbove16MiBIsTooLarge) {
-    const struct {
-        std::int64_t size;
-        bool tooLarge;
-    } cases[] = {
-        {0, false},
-        {16777215, false},
-        {16777216, false},
-        {16777217, true},
-        {0x80000000LL, true},
-        {INT64_MAX, true},
-    };
-    for (const auto& c : cases) EXPECT_EQ(pictureFileTooLarge(c.size), c.tooLarge) << c.size;
+    EXPECT_FALSE(pictureFileTooLarge(0));
+    EXPECT_FALSE(pictureFileTooLarge(16777215));
+    EXPECT_FALSE(pictureFileTooLarge(16777216));  // 16 MiB
+    EXPECT_TRUE(pictureFileTooLarge(16777217));   // one byte more
+    EXPECT_TRUE(pictureFileTooLarge(0x80000000LL));
+    EXPECT_TRUE(pictureFileTooLarge(INT64_MAX));
 }
 
 }  // namespace
