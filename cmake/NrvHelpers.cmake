@@ -14,7 +14,7 @@ if(NRV_WINDOWS)
     # -fdata-sections: with it, mingw's gcc puts zero-initialised objects in .data sections
     # that take their size in the file (the 12 KB explode work area), not in .bss.
     add_compile_options(-ffunction-sections)
-    add_link_options(-Wl,--gc-sections -s)
+    add_link_options(-Wl,--gc-sections "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:NRV_SYMBOLS_BESIDE>>>:-s>")
     # The stub's link-time optimisation in one partition. With the default partitioning, i686
     # gcc 12 stops with an internal compiler error (in binds_to_current_def_p, during the alias
     # pass) on functions that call a symbol the partitioner placed in another partition; one
@@ -22,6 +22,24 @@ if(NRV_WINDOWS)
     add_link_options(-flto-partition=one)
   endif()
 endif()
+
+# nrv_symbols_beside(<target>)
+# A copy of the linked file with its symbols, <name>.symbols<suffix> beside it, which names the
+# functions of the shipped file for the instruction-set check (tests/static). The size build
+# then strips the file itself, as it strips every other one while linking; the two keep the
+# same code at the same addresses, which the check verifies before it trusts the names.
+function(nrv_symbols_beside target)
+  set_property(TARGET ${target} PROPERTY NRV_SYMBOLS_BESIDE TRUE)
+  set(copy "$<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.symbols$<TARGET_FILE_SUFFIX:${target}>")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${copy}
+    VERBATIM)
+  if(CMAKE_BUILD_TYPE STREQUAL "MinSizeRel")
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_STRIP} --strip-all $<TARGET_FILE:${target}>
+      VERBATIM)
+  endif()
+endfunction()
 
 # nrv_stub_code(<targets...>)
 # Code that goes into the release stub: built without exceptions and RTTI. It reports failures
@@ -43,6 +61,25 @@ function(nrv_stub_code)
       # since every jump table entry also costs a base relocation.
       target_compile_options(${target} PRIVATE -fomit-frame-pointer -mpreferred-stack-boundary=2
                              $<$<CONFIG:MinSizeRel>:-Oz -fno-jump-tables>)
+      # The installer runs on processors from the Pentium on. gcc's default here is the Pentium
+      # Pro, whose conditional moves a Pentium cannot execute; tuned for today's processors all
+      # the same. The link takes the flag too: the size build compiles the program there.
+      target_compile_options(${target} PRIVATE -march=pentium -mtune=generic)
+      target_link_options(${target} PUBLIC -march=pentium -mtune=generic)
+      # A windowed program starts in the project's own entry point: mingw's start-up object
+      # is built for the Pentium Pro (sys/gui_program_start.cpp says what it did and why).
+      # Without that object, the C runtime functions that only the link-time optimised code
+      # calls (abort, malloc, __chkstk_ms, ...) are first taken, after the optimisation, from
+      # the libgcc and msvcrt that the compiler driver appends, and binutils 2.40's PE linker
+      # then crashes (signal 11 while it writes the base relocations). Named among the
+      # program's own libraries, they are taken from there and the link succeeds.
+      get_target_property(type ${target} TYPE)
+      get_target_property(windowed ${target} WIN32_EXECUTABLE)
+      if(type STREQUAL "EXECUTABLE" AND windowed)
+        target_link_libraries(${target} PRIVATE sys_gui_program_start gcc msvcrt)
+        target_link_options(${target} PRIVATE -nostartfiles LINKER:--entry=_nrvGuiProgramStart)
+        nrv_symbols_beside(${target})
+      endif()
     endif()
     # Link-time optimisation in the size build only (about a sixth of the stub): inlining and
     # dropping across the libraries. The test builds keep plain links, which are much faster.

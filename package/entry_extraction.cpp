@@ -130,8 +130,18 @@ ResultCode extractEntry(RunState& run, FileStream& stream, int slot, bool showPr
         if (written) deleteFileClearingAttributes(path);
         return result;
     }
-    // The copy's outcome is not judged: the engine in the system folder is what counts.
-    if (!destination.secondPath.empty()) copyFileClearingAttributes(path, destination.secondPath);
+    if (!destination.secondPath.empty()) {
+        // The 64-bit Display control panel lists the savers of the native system folder only:
+        // without this copy, the install would succeed with no saver to choose.
+        const bool copied = copyFileClearingAttributes(path, destination.secondPath);
+        const NativeCopyOutcome copy = nativeCopyOutcome(copied, copied ? 0 : GetLastError());
+        if (copy.result != kOk) {
+            if (copy.reported) showInstallError(copy.result, destination.secondPath);
+            // A failed extraction leaves no file of its own, here the system folder's engine.
+            deleteFileClearingAttributes(path);
+            return copy.result;
+        }
+    }
     return kOk;
 }
 

@@ -15,8 +15,8 @@ inline constexpr int kDeleteAttemptsBeforeExtraction = 1000;
 // Writes slot's file to its destination from stream (an open, readable working copy).
 // Failures of ".dll" destinations, empty slots, unsafe names, kinds without a destination and
 // file I/O are reported here through showInstallError; other codes are left to the caller.
-// -32 (an old file that stays in use) counts as success; -38 (an engine in use) comes back
-// unreported.
+// -32 (an old file that stays in use) counts as success; -38 (an engine in use, in the system
+// folder or, under WOW64, in the native system folder it is copied to) comes back unreported.
 ResultCode extractEntry(RunState& run, FileStream& stream, int slot, bool showProgress);
 
 ResultCode extractFlashInstallerEntry(RunState& run);  // slot 2

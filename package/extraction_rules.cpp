@@ -3,6 +3,11 @@
 #include <limits>
 
 namespace {
+// Windows error numbers, as CopyFileA leaves them for GetLastError.
+constexpr std::uint32_t kErrorGenFailure = 31;
+constexpr std::uint32_t kErrorSharingViolation = 32;
+constexpr std::uint32_t kErrorLockViolation = 33;
+
 bool isSeparator(char c) {
     return c == '\\' || c == '/';
 }
@@ -108,4 +113,15 @@ ResultCode storedSizeOf(std::int32_t startOffset, std::int32_t endOffset, std::u
     if (wide <= 0 || wide > std::numeric_limits<std::int32_t>::max()) return kErrNoMemory;
     size = static_cast<std::uint32_t>(wide);
     return kOk;
+}
+
+NativeCopyOutcome nativeCopyOutcome(bool copied, std::uint32_t systemError) {
+    if (copied) return {};
+    if (systemError == kErrorSharingViolation || systemError == kErrorLockViolation) {
+        return {kErrSaverInUse, false};
+    }
+    // A result code is positive for a system error; a number that is none (0) or would read
+    // as one of the installer's own negative codes is reported as a general failure.
+    const bool usable = systemError != 0 && systemError <= std::numeric_limits<ResultCode>::max();
+    return {static_cast<ResultCode>(usable ? systemError : kErrorGenFailure), true};
 }

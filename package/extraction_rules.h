@@ -1,5 +1,6 @@
 // The decisions of extraction as plain functions: where an entry goes, how extensions are
-// rewritten, which packaged names are safe to write, and how big an entry's stored run is.
+// rewritten, which packaged names are safe to write, how big an entry's stored run is, and what
+// a failed copy into the native system folder means.
 #pragma once
 
 #include <cstdint>
@@ -51,3 +52,16 @@ bool isSafeDataFileName(const std::string& name);
 // The inclusive run endOffset - startOffset + 1, computed without overflow. kErrNoMemory when
 // it is zero or less, or too big for any buffer (above 2^31 - 1).
 ResultCode storedSizeOf(std::int32_t startOffset, std::int32_t endOffset, std::uint32_t& size);
+
+// The engine's copy into the native system folder, given whether the copy succeeded and the
+// system's error number when it did not. That folder is where the 64-bit Display control panel
+// looks for screen savers, so a copy that did not happen is a failed install. An old engine
+// held open there (a sharing or lock violation) ends as one held open in the system folder:
+// -38, not reported here. Any other failure is the system's error number (31, "general
+// failure", when it gave none or one that is no positive result code), reported with the
+// copy's path.
+struct NativeCopyOutcome {
+    ResultCode result = kOk;
+    bool reported = false;
+};
+NativeCopyOutcome nativeCopyOutcome(bool copied, std::uint32_t systemError);

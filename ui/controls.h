@@ -117,8 +117,8 @@ struct RichTextViewerArgs {
 class RichTextViewer : public Window {
   public:
     bool create(HWND parent, const RichTextViewerArgs& args);
-    // The file as RTF, or as plain text when it does not begin with "{\rtf". kOk, the file's
-    // I/O error number, or kErrRichTextNotLoaded.
+    // The file as RTF, or as plain text when it does not begin with "{\rtf", streamed in from
+    // the file a block at a time. kOk, the file's I/O error number, or kErrRichTextNotLoaded.
     ResultCode load(const std::string& path);
 
   protected:
@@ -136,7 +136,8 @@ class Picture : public Window {
   public:
     bool create(HWND parent, const PictureArgs& args);
     // Decodes the file as its extension says (".bmp"; ".jpg" or ".jpeg"). kOk, the file's I/O
-    // error number, or kErrPictureNotDecoded; on failure the control shows no picture.
+    // error number, kErrNoMemory, or kErrPictureNotDecoded (also for a file larger than
+    // kPictureFileSizeLimit, which is not read); on failure the control shows no picture.
     ResultCode load(const std::string& path);
     bool hasPicture() const { return static_cast<bool>(picture_); }
 

@@ -22,6 +22,10 @@ PictureKind pictureKindOfPath(const std::string& path) {
     return PictureKind::Unknown;
 }
 
+bool pictureFileTooLarge(std::int64_t size) {
+    return size > kPictureFileSizeLimit;
+}
+
 bool pictureContentMatches(PictureKind kind, const unsigned char* bytes, std::size_t size) {
     switch (kind) {
         case PictureKind::Bitmap:
@@ -35,5 +39,5 @@ bool pictureContentMatches(PictureKind kind, const unsigned char* bytes, std::si
 }
 
 bool looksLikeRtf(const char* bytes, std::size_t size) {
-    return size >= 5 && std::memcmp(bytes, "{\\rtf", 5) == 0;
+    return size >= kRtfSignatureLength && std::memcmp(bytes, "{\\rtf", kRtfSignatureLength) == 0;
 }

@@ -4,10 +4,10 @@
 #include <ocidl.h>
 #include <olectl.h>
 
-#include <vector>
+#include <cstdint>
 
+#include "sys/file_stream.h"
 #include "ui/controls.h"
-#include "ui/file_bytes.h"
 #include "ui/file_kinds.h"
 
 namespace {
@@ -15,22 +15,26 @@ namespace {
 constexpr char kPictureClass[] = "NrvPicture";
 
 // OleLoadPicture decodes bitmaps and JPEG on every Windows from 95 on (and under Wine). It reads
-// from a stream: an HGLOBAL stream made by CreateStreamOnHGlobal, which allocates its own memory.
-ResultCode decode(const std::vector<unsigned char>& bytes, ComPtr<IPicture>& picture) {
-    ComPtr<IStream> stream;
+// from a stream in memory: the stream takes its full size at once and the file is copied into
+// it a block at a time, so memory that cannot be had is a failed preview, not the end of the
+// process (the program's own allocation ends it).
+ResultCode streamOfFile(FileStream& file, std::uint32_t size, PictureKind kind,
+                        ComPtr<IStream>& stream) {
     if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.put()))) return kErrNoMemory;
-    ULONG written = 0;
-    if (FAILED(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written)) ||
-        written != bytes.size()) {
-        return kErrNoMemory;
+    ULARGE_INTEGER streamSize;
+    streamSize.QuadPart = size;
+    if (FAILED(stream->SetSize(streamSize))) return kErrNoMemory;
+    unsigned char block[4096];
+    for (std::uint32_t at = 0; at < size;) {
+        const std::uint32_t count = size - at < sizeof block ? size - at : sizeof block;
+        if (const ResultCode read = file.readExact(block, count); read != kOk) return read;
+        if (at == 0 && !pictureContentMatches(kind, block, count)) return kErrPictureNotDecoded;
+        ULONG written = 0;
+        if (FAILED(stream->Write(block, count, &written)) || written != count) return kErrNoMemory;
+        at += count;
     }
     LARGE_INTEGER start = {};
     if (FAILED(stream->Seek(start, STREAM_SEEK_SET, nullptr))) return kErrNoMemory;
-    if (FAILED(OleLoadPicture(stream.get(), static_cast<LONG>(bytes.size()), FALSE, IID_IPicture,
-                              reinterpret_cast<void**>(picture.put()))) ||
-        !picture) {
-        return kErrPictureNotDecoded;
-    }
     return kOk;
 }
 
@@ -44,12 +48,24 @@ bool Picture::create(HWND parent, const PictureArgs& args) {
 ResultCode Picture::load(const std::string& path) {
     picture_.reset();
     InvalidateRect(hwnd(), nullptr, TRUE);
-    std::vector<unsigned char> bytes;
-    if (const ResultCode read = readFileBytes(path, bytes); read != kOk) return read;
-    if (!pictureContentMatches(pictureKindOfPath(path), bytes.data(), bytes.size())) {
+    FileStream file;
+    ResultCode result = file.open(path, FileStream::Mode::Read);
+    std::int64_t size = 0;
+    if (result == kOk) result = file.size(size);
+    if (result != kOk) return result;
+    // An empty file has no beginning to recognise.
+    if (size == 0 || pictureFileTooLarge(size)) return kErrPictureNotDecoded;
+
+    ComPtr<IStream> stream;
+    result = streamOfFile(file, static_cast<std::uint32_t>(size), pictureKindOfPath(path), stream);
+    if (result != kOk) return result;
+    if (FAILED(OleLoadPicture(stream.get(), static_cast<LONG>(size), FALSE, IID_IPicture,
+                              reinterpret_cast<void**>(picture_.put()))) ||
+        !picture_) {
+        picture_.reset();
         return kErrPictureNotDecoded;
     }
-    return decode(bytes, picture_);
+    return kOk;
 }
 
 LRESULT Picture::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -3,14 +3,17 @@
 
 #include <richedit.h>
 
-#include <vector>
+#include <cstdint>
 
+#include "sys/file_stream.h"
 #include "sys/system_library.h"
 #include "ui/controls.h"
-#include "ui/file_bytes.h"
 #include "ui/file_kinds.h"
 
 namespace {
+
+// The largest text limit EM_EXLIMITTEXT takes: no limit short of the control's memory.
+constexpr LPARAM kNoTextLimit = 0x7FFFFFFE;
 
 // RichEdit 2.0 where it exists, else 1.0 (the first Windows 95). Loaded by full path from the
 // system folder, never by bare name (see sys/system_library.h).
@@ -27,18 +30,33 @@ const char* richEditClass() {
     return className;
 }
 
-struct StreamSource {
-    const std::vector<unsigned char>* bytes;
-    std::size_t at;
+// RichEdit pulls the text through this callback a few KiB at a time, straight from the file
+// into its own buffer: the licence is never held whole here, so a text of any size costs this
+// process no more than what the control keeps of it.
+struct FileSource {
+    FileStream* file;
+    bool plainText;
+    std::int64_t position;  // of the next byte to hand over
+    ResultCode failure;     // the read that stopped the stream
 };
 
-DWORD CALLBACK readFromMemory(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* got) {
-    auto* source = reinterpret_cast<StreamSource*>(cookie);
-    const std::size_t left = source->bytes->size() - source->at;
-    const std::size_t count = left < static_cast<std::size_t>(wanted) ? left : wanted;
-    for (std::size_t i = 0; i < count; ++i) buffer[i] = (*source->bytes)[source->at + i];
-    source->at += count;
+DWORD CALLBACK readFromFile(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* got) {
+    auto* source = reinterpret_cast<FileSource*>(cookie);
+    std::size_t count = 0;
+    ResultCode result =
+        wanted > 0 ? source->file->readSome(buffer, static_cast<std::size_t>(wanted), count) : kOk;
+    // RichEdit takes a CR at the end of one block and the LF at the start of the next for two
+    // line breaks: such a CR waits for the next block.
+    if (result == kOk && source->plainText && count > 1 && buffer[count - 1] == '\r') {
+        --count;
+        result = source->file->seek(source->position + static_cast<std::int64_t>(count));
+    }
+    source->position += static_cast<std::int64_t>(count);
     *got = static_cast<LONG>(count);
+    if (result != kOk) {
+        source->failure = result;
+        return 1;  // any nonzero value ends the stream and comes back in dwError
+    }
     return 0;
 }
 
@@ -56,14 +74,28 @@ bool RichTextViewer::create(HWND parent, const RichTextViewerArgs& args) {
 }
 
 ResultCode RichTextViewer::load(const std::string& path) {
-    std::vector<unsigned char> bytes;
-    if (const ResultCode read = readFileBytes(path, bytes); read != kOk) return read;
-    const bool rtf = looksLikeRtf(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    StreamSource source{&bytes, 0};
+    FileStream file;
+    if (const ResultCode opened = file.open(path, FileStream::Mode::Read); opened != kOk) {
+        return opened;
+    }
+    // The first bytes decide RTF or plain text; the stream then starts again from the top.
+    char head[kRtfSignatureLength] = {};
+    std::size_t headSize = 0;
+    if (const ResultCode read = file.readSome(head, sizeof head, headSize); read != kOk)
+        return read;
+    if (const ResultCode rewound = file.seek(0); rewound != kOk) return rewound;
+    const bool rtf = looksLikeRtf(head, headSize);
+
+    // RichEdit stops an RTF text at its text limit, 32,767 characters unless told otherwise,
+    // without a word: a licence cut short would be accepted unread. The limit is lifted, so
+    // the control takes what the file holds, as far as its memory goes.
+    SendMessageA(hwnd(), EM_EXLIMITTEXT, 0, kNoTextLimit);
+    FileSource source{&file, !rtf, 0, kOk};
     EDITSTREAM stream = {};
     stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
-    stream.pfnCallback = readFromMemory;
+    stream.pfnCallback = readFromFile;
     SendMessageA(hwnd(), EM_STREAMIN, rtf ? SF_RTF : SF_TEXT, reinterpret_cast<LPARAM>(&stream));
+    if (source.failure != kOk) return source.failure;
     if (stream.dwError != 0) return kErrRichTextNotLoaded;
     // Show the text from its beginning.
     SendMessageA(hwnd(), EM_SETSEL, 0, 0);

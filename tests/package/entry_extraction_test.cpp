@@ -94,6 +94,40 @@ TEST_F(EntryExtraction, ADestinationInUseIsKeptUnlessItIsTheEngine) {
     }
 }
 
+// Under WOW64 the engine is copied to the native system folder, where the 64-bit Display
+// control panel finds it; a copy that fails fails the extraction.
+TEST_F(EntryExtraction, AnEngineHeldOpenInTheNativeSystemFolderEndsAsAnEngineInUse) {
+    run_.osCode = 7;
+    const std::string native = run_.folders.sysNativeDir + "Saver.scr";
+    writeFile(native, bytesOf("old"));
+    WorkingCopyBuilder builder;
+    builder.add(6, "Saver.scr", 2, bytesOf("new engine"));
+    useWorkingCopy(builder);
+    {
+        UniqueFile held = holdOpen(native);
+        EXPECT_EQ(extract(6), kErrSaverInUse);
+    }
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(readFile(native), bytesOf("old"));
+    EXPECT_FALSE(exists(run_.folders.systemDir + "Saver.scr"));
+}
+
+TEST_F(EntryExtraction, AnEngineThatCannotBeCopiedToTheNativeSystemFolderIsReportedThere) {
+    run_.osCode = 7;
+    // A file where the folder should be: the copy finds no path to write to.
+    writeFile(root_ + "blocked", bytesOf("not a folder"));
+    run_.folders.sysNativeDir = root_ + "blocked\\";
+    WorkingCopyBuilder builder;
+    builder.add(6, "Saver.scr", 2, bytesOf("new engine"));
+    useWorkingCopy(builder);
+
+    EXPECT_EQ(extract(6), ERROR_PATH_NOT_FOUND);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text,
+              installErrorText(ERROR_PATH_NOT_FOUND, root_ + "blocked\\Saver.scr"));
+    EXPECT_FALSE(exists(run_.folders.systemDir + "Saver.scr"));
+}
+
 TEST_F(EntryExtraction, ALoadedImplodeLibraryStaysAndCountsAsExtracted) {
     const std::string path = run_.folders.workDir + "impborl.dll";
     ASSERT_TRUE(CopyFileA(fixtureLibraryPath().c_str(), path.c_str(), FALSE));

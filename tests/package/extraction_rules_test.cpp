@@ -165,4 +165,31 @@ TEST(ExtractionRules, StoredSize) {
     }
 }
 
+TEST(ExtractionRules, NativeSystemFolderCopyOutcome) {
+    const struct {
+        bool copied;
+        std::uint32_t systemError;
+        ResultCode result;
+        bool reported;
+    } cases[] = {
+        {true, 0, kOk, false},
+        {true, 32, kOk, false},   // a stale error number after a copy that worked
+        {false, 32, -38, false},  // the old engine is open with no sharing
+        {false, 33, -38, false},  // part of it is locked
+        {false, 5, 5, true},
+        {false, 3, 3, true},
+        {false, 31, 31, true},
+        {false, 34, 34, true},
+        {false, 0, 31, true},
+        {false, 0x7FFFFFFF, 0x7FFFFFFF, true},
+        {false, 0x80000000u, 31, true},
+        {false, 0xFFFFFFFFu, 31, true},
+    };
+    for (const auto& c : cases) {
+        const NativeCopyOutcome outcome = nativeCopyOutcome(c.copied, c.systemError);
+        EXPECT_EQ(outcome.result, c.result) << c.copied << " " << c.systemError;
+        EXPECT_EQ(outcome.reported, c.reported) << c.copied << " " << c.systemError;
+    }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -47,6 +48,15 @@ TEST(FileKinds, RtfIsWhatBeginsWithTheRtfGroup) {
     EXPECT_FALSE(looksLikeRtf(spaced.data(), spaced.size()));
     const std::string upper = "{\\RTF1}";
     EXPECT_FALSE(looksLikeRtf(upper.data(), upper.size()));
+}
+
+TEST(FileKinds, APictureFileAbove16MiBIsTooLarge) {
+    EXPECT_FALSE(pictureFileTooLarge(0));
+    EXPECT_FALSE(pictureFileTooLarge(16777215));
+    EXPECT_FALSE(pictureFileTooLarge(16777216));  // 16 MiB
+    EXPECT_TRUE(pictureFileTooLarge(16777217));   // one byte more
+    EXPECT_TRUE(pictureFileTooLarge(0x80000000LL));
+    EXPECT_TRUE(pictureFileTooLarge(INT64_MAX));
 }
 
 }  // namespace
