@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "sys/path_text.h"
+
 namespace {
 bool isSeparator(char c) {
     return c == '\\' || c == '/';
@@ -82,14 +84,13 @@ std::string previewEntryName(const std::string& name, std::uint8_t installMode) 
 }
 
 bool isSafeEntryName(const std::string& name) {
-    if (name.find_first_of("\\/:") != std::string::npos) return false;
-    return !isDotsOnly(name);
+    if (name.find_first_of("\\/") != std::string::npos) return false;
+    return !isDotsOnly(name) && !isDeviceOrStreamName(name);
 }
 
 bool isSafeDataFileName(const std::string& name) {
-    if (name.empty()) return true;                          // an empty name writes nothing
-    if (isSeparator(name[0])) return false;                 // rooted, or a "\\server\share" path
-    if (name.find(':') != std::string::npos) return false;  // a drive or an NTFS stream
+    if (name.empty()) return true;           // an empty name writes nothing
+    if (isSeparator(name[0])) return false;  // rooted, or a "\\server\share" path
     std::size_t partStart = 0;
     while (partStart <= name.size()) {
         std::size_t partEnd = partStart;
@@ -98,6 +99,8 @@ bool isSafeDataFileName(const std::string& name) {
         if (!part.empty() && isDotsOnly(part) && part.find("..") != std::string::npos) {
             return false;
         }
+        // A drive, a stream or a device, as the file or as one of its folders.
+        if (isDeviceOrStreamName(part)) return false;
         partStart = partEnd + 1;
     }
     return true;

@@ -115,7 +115,8 @@ TEST_F(WorkingCopy, ReadsTheHeaderAndExtractsTheImplodeLibrary) {
 }
 
 TEST_F(WorkingCopy, SaverNamesThatAreNoPlainFolderNameAreRefused) {
-    for (const char* name : {"", "..", ". .", "..\\..\\Windows", "a/b", "C:x"}) {
+    for (const char* name : {"", "..", ". .", "..\\..\\Windows", "a/b", "C:x", "NUL", "com1",
+                             "Lpt9 .x", "aux.", "x:y"}) {
         SCOPED_TRACE(name);
         boxes().clear();
         run_.saverName = name;
