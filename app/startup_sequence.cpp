@@ -113,12 +113,13 @@ class StartupSequence {
         }
     }
 
-    // Step 7. The saver name becomes a folder of its own, so a name that climbs out of the
-    // vendor folder is refused here.
+    // Step 7. The saver name becomes a folder of its own, and slot 8's name a file that every
+    // install attempt deletes, so a name that would reach outside its folder is refused here.
     void deriveSaverPaths() {
         if (!clear()) return;
         setSaverPaths(state_);
         result_ = checkSaverName(state_);
+        if (clear()) result_ = checkSaverDataFileName(state_);
     }
 
     void extractPostInstallFile() {
