@@ -25,9 +25,12 @@ ResultCode createOneFolder(const std::string& folder) {
 
 }  // namespace
 
+bool saverEngineExistsIn(const std::string& folder, const std::string& name) {
+    return fileExists(scrPathOf(folder, name));
+}
+
 bool saverExistsIn(const std::string& folder, const std::string& name) {
-    const std::string scr = scrPathOf(folder, name);
-    return fileExists(scr) || folderExists(scr) || folderExists(saverFolderOf(folder, name));
+    return saverEngineExistsIn(folder, name) || folderExists(saverFolderOf(folder, name));
 }
 
 ResultCode removeSaverFrom(const std::string& folder, const std::string& name) {
@@ -51,13 +54,15 @@ ResultCode createSaverFolders(const std::string& folder, const std::string& name
 ResultCode prepareSaverFolders(const std::string& windowsDir, const std::string& folder,
                                const std::string& name, bool ask, const std::string& question) {
     const bool inFolder = saverExistsIn(folder, name);
-    const bool inWindows = saverExistsIn(windowsDir, name);
+    // The saver's name is the package's: in the Windows folder a folder of that name ("Fonts",
+    // "Temp", "System32") is Windows' own, so only the engine file counts there.
+    const bool inWindows = saverEngineExistsIn(windowsDir, name);
     if ((inFolder || inWindows) && ask &&
         showMessage(overwriteQuestionMessage(name, question)) != kIdOk) {
         return kErrOverwriteDeclined;
     }
     // A copy that stays is written over by the later steps.
-    if (inWindows) removeSaverFrom(windowsDir, name);
+    if (inWindows) deleteFileClearingAttributes(scrPathOf(windowsDir, name));
     if (inFolder) removeSaverFrom(folder, name);
     return createSaverFolders(folder, name);
 }
