@@ -2,23 +2,24 @@
 
 namespace {
 MessagePresenter currentPresenter = nullptr;
+}  // namespace
 
-int firstButtonOf(MessageButtons buttons) {
+int unshownBoxAnswer(MessageButtons buttons) {
     switch (buttons) {
         case MessageButtons::Abort:
             return kIdAbort;
         case MessageButtons::Ok:
-        case MessageButtons::OkCancel:
             return kIdOk;
+        case MessageButtons::OkCancel:
+            return kIdCancel;
         case MessageButtons::YesNo:
-            return kIdYes;
+            return kIdNo;
     }
-    return kIdOk;
+    return kIdCancel;
 }
-}  // namespace
 
 int showMessage(const MessageRequest& request) {
-    return currentPresenter ? currentPresenter(request) : firstButtonOf(request.buttons);
+    return currentPresenter ? currentPresenter(request) : unshownBoxAnswer(request.buttons);
 }
 
 MessagePresenter setMessagePresenter(MessagePresenter presenter) {

@@ -26,7 +26,8 @@ ResultCode createSaverFolders(const std::string& folder, const std::string& name
 
 // Looks for an earlier copy in folder (saverExistsIn) and in windowsDir, where only the engine
 // file name + ".scr" counts (saverEngineExistsIn); when there is one and ask is set, asks once
-// (OK or Cancel) with name immediately followed by question. Cancel: -454, nothing touched.
+// (OK or Cancel) with name immediately followed by question. Cancel, or a question that
+// cannot be shown (unshownBoxAnswer): -454, nothing touched.
 // Otherwise removes the earlier copies (failures not examined; in windowsDir the engine file
 // only, never a folder) and returns createSaverFolders(folder, name).
 ResultCode prepareSaverFolders(const std::string& windowsDir, const std::string& folder,
