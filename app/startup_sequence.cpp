@@ -57,7 +57,9 @@ class StartupSequence {
     }
 
   private:
-    bool clear() const { return result_ == kOk; }
+    // A window closed meanwhile ends the start-up too: no later step runs (no Flash Player
+    // installer, no install), and the form closes once the start-up has ended.
+    bool clear() const { return result_ == kOk && !form_.closeRequested(); }
     bool quiet() const { return isQuiet(state_.displayMode); }
     std::string workFile(int slot) const {
         return state_.folders.workDir + state_.header.entries[slot].name;
@@ -232,6 +234,8 @@ class StartupSequence {
         // failure through the exit code too.
         const bool quietRun = commandLineRead_ ? quiet() : hasQuietSwitch();
         run_.exitCode = startupExitCode(quietRun, result_, quietInstallResult_);
+        // The user asked for the end: no box and no notice; the form's creation closes it.
+        if (form_.closeRequested()) return;
         switch (startupOutcome(result_, quiet(), installedWithoutForm_)) {
             case StartupOutcome::Error:
                 showMessage(startupErrorMessage(result_));

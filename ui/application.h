@@ -59,6 +59,11 @@ class Application {
     void handleMessage();
     // Asks the message loop to end; run() returns once it sees the request.
     void terminate();
+    // What a close request to the taskbar window does (the Close of its taskbar button, or a
+    // WM_CLOSE from another program): the handler the owner of the windows sets, so that the
+    // run ends the way its own windows end it; terminate() when there is none.
+    void setCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
+    void requestClose();
     bool terminated() const { return terminated_; }
     // The message loop. When terminate() ran before, only what is pending is handled.
     void run();
@@ -86,6 +91,7 @@ class Application {
     HCURSOR screenCursor_ = nullptr;
     std::vector<Filter> filters_;
     FilterId nextFilterId_ = 1;
+    std::function<void()> closeHandler_;
     Application* previous_ = nullptr;
 };
 
