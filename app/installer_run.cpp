@@ -4,8 +4,11 @@
 
 InstallerRun::InstallerRun(MessagePresenter presenter)
     : previousPresenter_(setMessagePresenter(presenter)) {
-    application.setCloseHandler([this] { requestClose(); });
-    preparingWnd.setCloseHandler([this] { requestClose(); });
+    const Application::CloseHandler close = [](void* run) {
+        static_cast<InstallerRun*>(run)->requestClose();
+    };
+    application.setCloseHandler(close, this);
+    preparingWnd.setCloseHandler(close, this);
 }
 
 InstallerRun::~InstallerRun() {

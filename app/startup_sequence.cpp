@@ -57,9 +57,10 @@ class StartupSequence {
     }
 
   private:
-    // A window closed meanwhile ends the start-up too: no later step runs (no Flash Player
-    // installer, no install), and the form closes once the start-up has ended.
-    bool clear() const { return result_ == kOk && !form_.closeRequested(); }
+    bool clear() const { return result_ == kOk; }
+    // A window was closed meanwhile: nothing is started any more (no Flash Player installer, no
+    // install), and the form closes once the start-up has ended.
+    bool closing() const { return form_.closeRequested(); }
     bool quiet() const { return isQuiet(state_.displayMode); }
     std::string workFile(int slot) const {
         return state_.folders.workDir + state_.header.entries[slot].name;
@@ -132,7 +133,7 @@ class StartupSequence {
 
     // Steps 9 to 14.
     void checkFlashPlayer() {
-        if (!clear()) return;
+        if (!clear() || closing()) return;
         FlashStartupHooks hooks;
         hooks.moveFormOutOfSight = [this] { form_.moveTo(kOutOfSight, kOutOfSight); };
         result_ = runFlashStartupSteps(state_, flash_, hooks);
@@ -186,7 +187,7 @@ class StartupSequence {
                 if (form_.playMovie(workFile(kSlotPreview)) == kOk) {
                     run_.application.bringToFront();
                     if (applicationIsActive()) form_.activateMovie();
-                } else {
+                } else if (!closing()) {
                     result_ = installWithoutForm();
                     installedWithoutForm_ = true;
                 }
@@ -225,7 +226,7 @@ class StartupSequence {
     }
 
     void installQuietly() {
-        if (clear() && quiet()) quietInstallResult_ = installSaver(state_, form_);
+        if (clear() && quiet() && !closing()) quietInstallResult_ = installSaver(state_, form_);
     }
 
     // Step 22.
@@ -235,7 +236,7 @@ class StartupSequence {
         const bool quietRun = commandLineRead_ ? quiet() : hasQuietSwitch();
         run_.exitCode = startupExitCode(quietRun, result_, quietInstallResult_);
         // The user asked for the end: no box and no notice; the form's creation closes it.
-        if (form_.closeRequested()) return;
+        if (closing()) return;
         switch (startupOutcome(result_, quiet(), installedWithoutForm_)) {
             case StartupOutcome::Error:
                 showMessage(startupErrorMessage(result_));

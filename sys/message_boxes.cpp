@@ -5,17 +5,9 @@ MessagePresenter currentPresenter = nullptr;
 }  // namespace
 
 int unshownBoxAnswer(MessageButtons buttons) {
-    switch (buttons) {
-        case MessageButtons::Abort:
-            return kIdAbort;
-        case MessageButtons::Ok:
-            return kIdOk;
-        case MessageButtons::OkCancel:
-            return kIdCancel;
-        case MessageButtons::YesNo:
-            return kIdNo;
-    }
-    return kIdCancel;
+    // By MessageButtons: Abort, Ok, OkCancel, YesNo.
+    static const unsigned char kAnswers[] = {kIdAbort, kIdOk, kIdCancel, kIdNo};
+    return kAnswers[static_cast<int>(buttons)];
 }
 
 int showMessage(const MessageRequest& request) {

@@ -8,12 +8,20 @@
 
 namespace {
 
+// folder + name + ending, appended in place: one helper for both names keeps the stub small.
+std::string pathIn(const std::string& folder, const std::string& name, const char* ending) {
+    std::string path = folder;
+    path += name;
+    path += ending;
+    return path;
+}
+
 std::string scrPathOf(const std::string& folder, const std::string& name) {
-    return folder + name + ".scr";
+    return pathIn(folder, name, ".scr");
 }
 
 std::string saverFolderOf(const std::string& folder, const std::string& name) {
-    return folder + name + "\\";
+    return pathIn(folder, name, "\\");
 }
 
 // One level: the parent must exist. A folder that appeared meanwhile is as good as a new one.
@@ -34,10 +42,8 @@ bool saverExistsIn(const std::string& folder, const std::string& name) {
 }
 
 ResultCode removeSaverFrom(const std::string& folder, const std::string& name) {
-    ResultCode result = kOk;
-    if (const std::string scr = scrPathOf(folder, name); fileExists(scr)) {
-        result = deleteFileClearingAttributes(scr);
-    }
+    // No such file (a folder of that name included) counts as deleted: 0.
+    ResultCode result = deleteFileClearingAttributes(scrPathOf(folder, name));
     if (const std::string saverFolder = saverFolderOf(folder, name); folderExists(saverFolder)) {
         result = deleteFolderTree(saverFolder);
     }

@@ -134,7 +134,7 @@ void Application::terminate() {
 
 void Application::requestClose() {
     if (closeHandler_) {
-        closeHandler_();
+        closeHandler_(closeContext_);
     } else {
         terminate();
     }
