@@ -41,9 +41,9 @@ class TInstallerForm : public Form, public InstallHost {
     void close();
     bool closed() const { return closed_; }
     // A close request from a window (the form's close box, the preparation window's, the
-    // taskbar button's): during the start-up it waits, the start-up runs no further step, and
-    // the form closes once the start-up has ended; during an install it is refused, as close()
-    // refuses it; otherwise the form closes.
+    // taskbar button's): during the start-up it waits, the start-up starts nothing more (no
+    // Flash Player installer, no install), and the form closes once the start-up has ended;
+    // during an install it is refused, as close() refuses it; otherwise the form closes.
     void requestClose();
     bool closeRequested() const { return closeRequested_; }
     bool startupRunning() const { return startupRunning_; }
