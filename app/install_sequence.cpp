@@ -127,7 +127,8 @@ ResultCode installSaver(RunState& run, InstallHost& host) {
     // A missing uninstall entry does not fail the install.
     if (clear()) registerUninstall(run.folders.systemDir, run.saverName);
 
-    deleteFileClearingAttributes(run.saverDataFilePath);
+    // Empty when slot 8's name is not a bare file name (setSaverPaths): nothing else is ours.
+    if (!run.saverDataFilePath.empty()) deleteFileClearingAttributes(run.saverDataFilePath);
     if (result != kOk && result != kErrOverwriteDeclined) abortCleanUp(run);
 
     if (!host.cancelRequested()) {

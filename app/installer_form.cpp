@@ -110,6 +110,8 @@ void TInstallerForm::FormCreate(FormCreateHandler startup) {
     if (startup) startup(*this);
     startupRunning_ = false;
     creationFinished_ = true;
+    // A close asked for while the start-up ran: now that nothing runs on it, the form can go.
+    if (closeRequested_) close();
 }
 
 void TInstallerForm::showForm() {
@@ -406,6 +408,17 @@ void TInstallerForm::close() {
     FormClose();
 }
 
+void TInstallerForm::requestClose() {
+    // The start-up runs inside the form's creation, on this very stack: closing now would pull
+    // the form and WorkDir from under it. A user who closes a window wants the run to end, so
+    // the request is kept rather than dropped (FormCreate and the start-up's steps read it).
+    if (startupRunning_) {
+        closeRequested_ = true;
+        return;
+    }
+    close();
+}
+
 bool TInstallerForm::FormCloseQuery() const {
     return !run_.flags.installing;
 }
@@ -438,7 +451,7 @@ LRESULT TInstallerForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
             FormResize();
             break;
         case WM_CLOSE:
-            close();
+            requestClose();
             return 0;
         case WM_DESTROY:
             run_.application.removeMessageFilter(applicationEvents1_);

@@ -40,6 +40,12 @@ class TInstallerForm : public Form, public InstallHost {
     // Closes the form unless an install runs (FormCloseQuery), with the close handling.
     void close();
     bool closed() const { return closed_; }
+    // A close request from a window (the form's close box, the preparation window's, the
+    // taskbar button's): during the start-up it waits, the start-up starts nothing more (no
+    // Flash Player installer, no install), and the form closes once the start-up has ended;
+    // during an install it is refused, as close() refuses it; otherwise the form closes.
+    void requestClose();
+    bool closeRequested() const { return closeRequested_; }
     bool startupRunning() const { return startupRunning_; }
     bool creationFinished() const { return creationFinished_; }
     InstallerRun& run() { return run_; }
@@ -132,6 +138,7 @@ class TInstallerForm : public Form, public InstallHost {
 
     InstallerRun& run_;
     bool closed_ = false;
+    bool closeRequested_ = false;  // during the start-up, until it has ended
     bool startupRunning_ = false;
     bool creationFinished_ = false;
     FilterId applicationEvents1_ = 0;

@@ -30,6 +30,11 @@ class InstallerRun {
     // The preparation window once it exists, else nullptr.
     TpreparingInstallWnd* preparing() { return preparingWnd.hwnd() ? &preparingWnd : nullptr; }
 
+    // A close request to the preparation window or the application's taskbar window, both of
+    // which the run routes here: the form's close (TInstallerForm::requestClose), so that the
+    // work folder goes and the launcher is told; before the form exists, termination.
+    void requestClose();
+
     // Order matters: what is declared first goes last.
     Application application;
     OleInitialization ole;

@@ -49,7 +49,7 @@ void TpreparingInstallWnd::centerOnScreen() {
 
 LRESULT TpreparingInstallWnd::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CLOSE) {
-        if (closeHandler_) closeHandler_();
+        if (closeHandler_) closeHandler_(closeContext_);
         return 0;
     }
     return defaultHandling(message, wParam, lParam);

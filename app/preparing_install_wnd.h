@@ -3,9 +3,9 @@
 // means moving it far off the screen; it is never made invisible.
 #pragma once
 
-#include <functional>
 #include <string>
 
+#include "ui/application.h"
 #include "ui/controls.h"
 #include "ui/window.h"
 
@@ -28,15 +28,20 @@ class TpreparingInstallWnd : public Window {
     // Centres on the primary screen, then handles pending messages so it paints there.
     void centerOnScreen();
 
-    // What the close box does; the main window itself is never closed on its own.
-    void setCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
+    // What the close box does, called with context; the main window itself is never closed on
+    // its own.
+    void setCloseHandler(Application::CloseHandler handler, void* context) {
+        closeHandler_ = handler;
+        closeContext_ = context;
+    }
 
   protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   private:
     Label label1_;
-    std::function<void()> closeHandler_;
+    Application::CloseHandler closeHandler_ = nullptr;
+    void* closeContext_ = nullptr;
 };
 
 // The running program's file name with extension, without its folder.

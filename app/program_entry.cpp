@@ -18,21 +18,16 @@ int runInstallerProgram(HINSTANCE instance) {
     if (!application.initialize(instance)) return 1;
     application.setTitle("Preparing installation...");
 
+    // The close box of the preparation window and the Close of the taskbar button end the run
+    // through the form's close (InstallerRun::requestClose).
     TpreparingInstallWnd& preparing = run.preparingWnd;
     if (!preparing.create()) return 1;
-    // The main window's close box ends the run the way the form's does, so the work folder is
-    // removed; while the start-up runs inside the form's creation the request waits.
-    preparing.setCloseHandler([&run] {
-        if (!run.form) {
-            run.application.terminate();
-            return;
-        }
-        if (!run.form->startupRunning()) run.form->close();
-    });
     application.setMainWindow(preparing.hwnd());
     preparing.setCaption(executableFileName());
     preparing.setStatusText("Preparing installation...");
     application.processMessages();
+    // Closed before the form exists: nothing is made yet, and no start-up runs.
+    if (application.terminated()) return run.exitCode;
 
     run.form = std::make_unique<TInstallerForm>(run);
     if (!run.form->create(runStartupSequence)) {

@@ -58,6 +58,9 @@ class StartupSequence {
 
   private:
     bool clear() const { return result_ == kOk; }
+    // A window was closed meanwhile: nothing is started any more (no Flash Player installer, no
+    // install), and the form closes once the start-up has ended.
+    bool closing() const { return form_.closeRequested(); }
     bool quiet() const { return isQuiet(state_.displayMode); }
     std::string workFile(int slot) const {
         return state_.folders.workDir + state_.header.entries[slot].name;
@@ -113,12 +116,13 @@ class StartupSequence {
         }
     }
 
-    // Step 7. The saver name becomes a folder of its own, so a name that climbs out of the
-    // vendor folder is refused here.
+    // Step 7. The saver name becomes a folder of its own, and slot 8's name a file that every
+    // install attempt deletes, so a name that would reach outside its folder is refused here.
     void deriveSaverPaths() {
         if (!clear()) return;
         setSaverPaths(state_);
         result_ = checkSaverName(state_);
+        if (clear()) result_ = checkSaverDataFileName(state_);
     }
 
     void extractPostInstallFile() {
@@ -129,7 +133,7 @@ class StartupSequence {
 
     // Steps 9 to 14.
     void checkFlashPlayer() {
-        if (!clear()) return;
+        if (!clear() || closing()) return;
         FlashStartupHooks hooks;
         hooks.moveFormOutOfSight = [this] { form_.moveTo(kOutOfSight, kOutOfSight); };
         result_ = runFlashStartupSteps(state_, flash_, hooks);
@@ -183,7 +187,7 @@ class StartupSequence {
                 if (form_.playMovie(workFile(kSlotPreview)) == kOk) {
                     run_.application.bringToFront();
                     if (applicationIsActive()) form_.activateMovie();
-                } else {
+                } else if (!closing()) {
                     result_ = installWithoutForm();
                     installedWithoutForm_ = true;
                 }
@@ -222,7 +226,7 @@ class StartupSequence {
     }
 
     void installQuietly() {
-        if (clear() && quiet()) quietInstallResult_ = installSaver(state_, form_);
+        if (clear() && quiet() && !closing()) quietInstallResult_ = installSaver(state_, form_);
     }
 
     // Step 22.
@@ -231,6 +235,8 @@ class StartupSequence {
         // failure through the exit code too.
         const bool quietRun = commandLineRead_ ? quiet() : hasQuietSwitch();
         run_.exitCode = startupExitCode(quietRun, result_, quietInstallResult_);
+        // The user asked for the end: no box and no notice; the form's creation closes it.
+        if (closing()) return;
         switch (startupOutcome(result_, quiet(), installedWithoutForm_)) {
             case StartupOutcome::Error:
                 showMessage(startupErrorMessage(result_));

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "sys/path_text.h"
+
 namespace {
 // Windows error numbers, as CopyFileA leaves them for GetLastError.
 constexpr std::uint32_t kErrorGenFailure = 31;
@@ -87,14 +89,13 @@ std::string previewEntryName(const std::string& name, std::uint8_t installMode) 
 }
 
 bool isSafeEntryName(const std::string& name) {
-    if (name.find_first_of("\\/:") != std::string::npos) return false;
-    return !isDotsOnly(name);
+    if (name.find_first_of("\\/") != std::string::npos) return false;
+    return !isDotsOnly(name) && !isDeviceOrStreamName(name);
 }
 
 bool isSafeDataFileName(const std::string& name) {
-    if (name.empty()) return true;                          // an empty name writes nothing
-    if (isSeparator(name[0])) return false;                 // rooted, or a "\\server\share" path
-    if (name.find(':') != std::string::npos) return false;  // a drive or an NTFS stream
+    if (name.empty()) return true;           // an empty name writes nothing
+    if (isSeparator(name[0])) return false;  // rooted, or a "\\server\share" path
     std::size_t partStart = 0;
     while (partStart <= name.size()) {
         std::size_t partEnd = partStart;
@@ -103,6 +104,8 @@ bool isSafeDataFileName(const std::string& name) {
         if (!part.empty() && isDotsOnly(part) && part.find("..") != std::string::npos) {
             return false;
         }
+        // A drive, a stream or a device, as the file or as one of its folders.
+        if (isDeviceOrStreamName(part)) return false;
         partStart = partEnd + 1;
     }
     return true;

@@ -41,12 +41,13 @@ bool deletedOnceBeforeExtraction(const std::string& destination);
 // result is at most 255 bytes, what a PackageEntry name can hold.
 std::string previewEntryName(const std::string& name, std::uint8_t installMode);
 
-// A PackageEntry name is a bare file name: no "\" or "/", no ":" (drive or stream), and not
-// "." or "..".
+// A PackageEntry name (and the saver name, and slot 8's name) is a bare file name: no "\" or
+// "/", not "." or "..", and no device or stream name (isDeviceOrStreamName, which also refuses
+// a drive's ":").
 bool isSafeEntryName(const std::string& name);
 
 // A DataFileRecord name stays inside SaverDataDir: relative, no drive, share or stream, no
-// ".." part.
+// ".." part, and neither the file nor any of its folders a device name.
 bool isSafeDataFileName(const std::string& name);
 
 // The inclusive run endOffset - startOffset + 1, computed without overflow. kErrNoMemory when

@@ -29,7 +29,7 @@ struct RunState {
     std::string workingCopy;        // WorkDir + "temp.dat"
     std::string saverName;          // setSaverPaths
     std::string saverDataDir;       // VendorDataDir + saverName + "\"
-    std::string saverDataFilePath;  // WorkDir + slot 8's name
+    std::string saverDataFilePath;  // WorkDir + slot 8's name; empty for an unsafe name
     // The package check made while the working copy was copied.
     PackageCheckOutcome packageCheck = PackageCheckOutcome::NotChecked;
 

@@ -109,11 +109,22 @@ ResultCode readInstallerHeader(RunState& run) {
 void setSaverPaths(RunState& run) {
     run.saverName = saverNameOf(run.header);
     run.saverDataDir = run.folders.vendorDataDir + run.saverName + "\\";
-    run.saverDataFilePath = run.folders.workDir + run.header.entries[kSlotSaverData].name;
+    const std::string& dataFileName = run.header.entries[kSlotSaverData].name;
+    run.saverDataFilePath.clear();
+    if (!dataFileName.empty() && isSafeEntryName(dataFileName)) {
+        run.saverDataFilePath = run.folders.workDir + dataFileName;
+    }
 }
 
 ResultCode checkSaverName(const RunState& run) {
     if (isSafeEntryName(run.saverName)) return kOk;
     showInstallError(kErrUnsafeName, run.saverName);
+    return kErrUnsafeName;
+}
+
+ResultCode checkSaverDataFileName(const RunState& run) {
+    const std::string& name = run.header.entries[kSlotSaverData].name;
+    if (name.empty() || isSafeEntryName(name)) return kOk;
+    showInstallError(kErrUnsafeName, name);
     return kErrUnsafeName;
 }

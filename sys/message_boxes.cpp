@@ -2,23 +2,16 @@
 
 namespace {
 MessagePresenter currentPresenter = nullptr;
-
-int firstButtonOf(MessageButtons buttons) {
-    switch (buttons) {
-        case MessageButtons::Abort:
-            return kIdAbort;
-        case MessageButtons::Ok:
-        case MessageButtons::OkCancel:
-            return kIdOk;
-        case MessageButtons::YesNo:
-            return kIdYes;
-    }
-    return kIdOk;
-}
 }  // namespace
 
+int unshownBoxAnswer(MessageButtons buttons) {
+    // By MessageButtons: Abort, Ok, OkCancel, YesNo.
+    static const unsigned char kAnswers[] = {kIdAbort, kIdOk, kIdCancel, kIdNo};
+    return kAnswers[static_cast<int>(buttons)];
+}
+
 int showMessage(const MessageRequest& request) {
-    return currentPresenter ? currentPresenter(request) : firstButtonOf(request.buttons);
+    return currentPresenter ? currentPresenter(request) : unshownBoxAnswer(request.buttons);
 }
 
 MessagePresenter setMessagePresenter(MessagePresenter presenter) {

@@ -20,9 +20,13 @@ constexpr int kIdAbort = 3;
 constexpr int kIdYes = 6;
 constexpr int kIdNo = 7;
 
+// The answer of a box that nobody saw: a question counts as declined (Cancel, No), never as
+// consent; a box with one button gives that button.
+int unshownBoxAnswer(MessageButtons buttons);
+
 // Shows one box and returns the id of the button that closed it. With no presenter installed
-// (a native build, or a test that wants silence) nothing is shown and the first button's id
-// comes back.
+// (a native build, or a test that wants silence) nothing is shown and unshownBoxAnswer comes
+// back; a presenter that cannot show its box answers the same.
 using MessagePresenter = int (*)(const MessageRequest&);
 int showMessage(const MessageRequest& request);
 MessagePresenter setMessagePresenter(MessagePresenter presenter);  // returns the previous one

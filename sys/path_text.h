@@ -19,3 +19,12 @@ std::string lowerCaseExtension(const std::string& path);
 
 // The path without one trailing "\" (for calls such as RemoveDirectoryA on a link).
 std::string withoutTrailingBackslash(const std::string& path);
+
+// A name Windows does not take as a file of its own, whatever folder it is put in. A colon
+// anywhere addresses a stream ("x.txt:s") or a drive. Windows reads CON, PRN, AUX, NUL, COM1 to
+// COM9 and LPT1 to LPT9 as devices in any letter case, also with an extension ("nul.txt") and
+// with blanks before the dot or dots and blanks at the end ("LPT9 .log", "con."), since it drops
+// those; it counts the superscripts 1, 2 and 3 (Windows-1252 0xB9, 0xB2, 0xB3) as digits there.
+// "COM0", "COM10", "LPT", "CONSOLE" are plain names. Microsoft: "Naming Files, Paths, and
+// Namespaces". One part of a path: a caller splits a path at its separators first.
+bool isDeviceOrStreamName(const std::string& part);

@@ -8,12 +8,20 @@
 
 namespace {
 
+// folder + name + ending, appended in place: one helper for both names keeps the stub small.
+std::string pathIn(const std::string& folder, const std::string& name, const char* ending) {
+    std::string path = folder;
+    path += name;
+    path += ending;
+    return path;
+}
+
 std::string scrPathOf(const std::string& folder, const std::string& name) {
-    return folder + name + ".scr";
+    return pathIn(folder, name, ".scr");
 }
 
 std::string saverFolderOf(const std::string& folder, const std::string& name) {
-    return folder + name + "\\";
+    return pathIn(folder, name, "\\");
 }
 
 // One level: the parent must exist. A folder that appeared meanwhile is as good as a new one.
@@ -25,16 +33,17 @@ ResultCode createOneFolder(const std::string& folder) {
 
 }  // namespace
 
+bool saverEngineExistsIn(const std::string& folder, const std::string& name) {
+    return fileExists(scrPathOf(folder, name));
+}
+
 bool saverExistsIn(const std::string& folder, const std::string& name) {
-    const std::string scr = scrPathOf(folder, name);
-    return fileExists(scr) || folderExists(scr) || folderExists(saverFolderOf(folder, name));
+    return saverEngineExistsIn(folder, name) || folderExists(saverFolderOf(folder, name));
 }
 
 ResultCode removeSaverFrom(const std::string& folder, const std::string& name) {
-    ResultCode result = kOk;
-    if (const std::string scr = scrPathOf(folder, name); fileExists(scr)) {
-        result = deleteFileClearingAttributes(scr);
-    }
+    // No such file (a folder of that name included) counts as deleted: 0.
+    ResultCode result = deleteFileClearingAttributes(scrPathOf(folder, name));
     if (const std::string saverFolder = saverFolderOf(folder, name); folderExists(saverFolder)) {
         result = deleteFolderTree(saverFolder);
     }
@@ -51,13 +60,15 @@ ResultCode createSaverFolders(const std::string& folder, const std::string& name
 ResultCode prepareSaverFolders(const std::string& windowsDir, const std::string& folder,
                                const std::string& name, bool ask, const std::string& question) {
     const bool inFolder = saverExistsIn(folder, name);
-    const bool inWindows = saverExistsIn(windowsDir, name);
+    // The saver's name is the package's: in the Windows folder a folder of that name ("Fonts",
+    // "Temp", "System32") is Windows' own, so only the engine file counts there.
+    const bool inWindows = saverEngineExistsIn(windowsDir, name);
     if ((inFolder || inWindows) && ask &&
         showMessage(overwriteQuestionMessage(name, question)) != kIdOk) {
         return kErrOverwriteDeclined;
     }
     // A copy that stays is written over by the later steps.
-    if (inWindows) removeSaverFrom(windowsDir, name);
+    if (inWindows) deleteFileClearingAttributes(scrPathOf(windowsDir, name));
     if (inFolder) removeSaverFrom(folder, name);
     return createSaverFolders(folder, name);
 }

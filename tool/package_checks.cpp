@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 
+#include "sys/path_text.h"
 #include "tool/ansi_text.h"
 
 namespace {
@@ -12,15 +13,13 @@ std::string quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
-// Names Windows maps to devices whatever their extension ("nul.txt" is the NUL device).
+// Names Windows maps to devices whatever their extension ("nul.txt" is the NUL device): the
+// stub's own rule, so that a package this tool builds is never refused by the stub for it, and
+// the console's CONIN$ and CONOUT$ besides.
 bool isDeviceName(std::string_view part) {
+    if (isDeviceOrStreamName(std::string(part))) return true;
     const std::string base = lowerAscii(part.substr(0, part.find('.')));
-    static const char* const kDevices[] = {"con", "prn", "aux", "nul", "conin$", "conout$"};
-    for (const char* device : kDevices) {
-        if (base == device) return true;
-    }
-    return base.size() == 4 && (base.starts_with("com") || base.starts_with("lpt")) &&
-           base[3] >= '1' && base[3] <= '9';
+    return base == "conin$" || base == "conout$";
 }
 
 // One path component, as Windows would have to create it.

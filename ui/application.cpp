@@ -11,7 +11,7 @@ Application* current = nullptr;
 LRESULT CALLBACK applicationWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     // Closing the taskbar button is a request to end, as for any program.
     if (message == WM_CLOSE) {
-        Application::instance().terminate();
+        Application::instance().requestClose();
         return 0;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -130,6 +130,14 @@ void Application::terminate() {
     terminated_ = true;
     // The loop may be waiting in GetMessage: a quit message wakes it.
     PostQuitMessage(0);
+}
+
+void Application::requestClose() {
+    if (closeHandler_) {
+        closeHandler_(closeContext_);
+    } else {
+        terminate();
+    }
 }
 
 void Application::run() {

@@ -59,6 +59,16 @@ class Application {
     void handleMessage();
     // Asks the message loop to end; run() returns once it sees the request.
     void terminate();
+    // What a close request to the taskbar window does (the Close of its taskbar button, or a
+    // WM_CLOSE from another program): the handler the owner of the windows sets, called with
+    // its context, so that the run ends the way its own windows end it; terminate() when there
+    // is none.
+    using CloseHandler = void (*)(void* context);
+    void setCloseHandler(CloseHandler handler, void* context) {
+        closeHandler_ = handler;
+        closeContext_ = context;
+    }
+    void requestClose();
     bool terminated() const { return terminated_; }
     // The message loop. When terminate() ran before, only what is pending is handled.
     void run();
@@ -86,6 +96,8 @@ class Application {
     HCURSOR screenCursor_ = nullptr;
     std::vector<Filter> filters_;
     FilterId nextFilterId_ = 1;
+    CloseHandler closeHandler_ = nullptr;
+    void* closeContext_ = nullptr;
     Application* previous_ = nullptr;
 };
 

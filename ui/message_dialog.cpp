@@ -224,8 +224,8 @@ int presentMessageDialog(const MessageRequest& request) {
     const INT_PTR result =
         DialogBoxIndirectParamA(Application::instance().instanceHandle(), builder.get(),
                                 ownerForBox(), dialogProc, reinterpret_cast<LPARAM>(&context));
-    // A box that cannot be shown answers as if its first button had been pressed.
-    if (result <= 0) return context.look.buttons.front().id;
+    // 0 (no owner) or -1 (no dialog): nobody saw the box, so a question was not answered yes.
+    if (result <= 0) return unshownBoxAnswer(request.buttons);
     return static_cast<int>(result);
 }
 

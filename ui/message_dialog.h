@@ -5,7 +5,8 @@
 
 #include "sys/message_boxes.h"
 
-// Shows the box modally and returns the id of the button that closed it.
+// Shows the box modally and returns the id of the button that closed it. A box that cannot be
+// shown answers unshownBoxAnswer: a question is declined.
 int presentMessageDialog(const MessageRequest& request);
 
 // Makes presentMessageDialog the presenter of every showMessage call.

@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "package/entry_extraction.h"
+#include "package/working_copy.h"
 #include "recording_host.h"
 #include "sys/file_operations.h"
 #include "sys/message_catalogue.h"
@@ -107,7 +109,7 @@ class InstallSequence : public PackageTest {
         b.add(kSlotPostInstall, "notes.nrvtest", 7, bytesOf("post"));
         b.add(kSlotEngine, "Aquarium.scr", 2, bytesOf("engine"));
         b.add(7, "extra7.txt", 7, bytesOf("seven"));
-        b.add(kSlotSaverData, "saverdata.dat", 7, saverData_);
+        b.add(kSlotSaverData, saverDataName_, 7, saverData_);
         b.add(9, "extra9.txt", 1, bytesOf("nine"));
         b.add(10, "extra10.txt", 1, bytesOf("ten"));
         useWorkingCopy(b);
@@ -149,6 +151,7 @@ class InstallSequence : public PackageTest {
     }
 
     RecordingHost host_;
+    std::string saverDataName_ = "saverdata.dat";  // slot 8's name
     Bytes saverData_;
     MessagePresenter previous_ = nullptr;
 };
@@ -252,6 +255,49 @@ TEST_F(InstallSequence, AnEarlierCopyAndTheOverwriteQuestion) {
         EXPECT_TRUE(exists(old));
         EXPECT_EQ(readFile(engine()), bytesOf("old engine"));  // no clean-up either
         EXPECT_FALSE(exists(saverFile("saver.dat")));
+    }
+}
+
+// Every install attempt deletes the saver data file, read-only or not, after OK, in quiet mode
+// and after a declined question alike. A slot 8 name that leaves WorkDir gives no path to
+// delete: the file it names stays.
+TEST_F(InstallSequence, AnUnsafeSaverDataFileNameDeletesNothingOutsideWorkDir) {
+    const std::string victim = root_ + "victim.doc";
+    saverDataName_ = "..\\victim.doc";
+    const struct {
+        const char* what;
+        bool quiet;
+        bool earlierCopy;
+        int reply;
+        ResultCode result;
+    } cases[] = {
+        {"the form, no earlier copy", false, false, kIdOk, kErrUnsafeName},
+        {"quiet", true, false, kIdOk, kErrUnsafeName},
+        {"Cancel at the overwrite question", false, true, kIdCancel, kErrOverwriteDeclined},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        shown.clear();
+        answer = c.reply;
+        host_ = RecordingHost();
+        run_.displayMode = c.quiet ? kDisplayQuiet : std::uint8_t{kInstallModeFlash};
+        createFolderTree(run_.folders.workDir);
+        deleteFolderTree(run_.saverDataDir);
+        if (c.earlierCopy) {
+            createFolderTree(run_.saverDataDir);
+            writeFile(saverFile("old.dat"), bytesOf("old"));
+        }
+        writeFile(victim, bytesOf("the user's"));
+        SetFileAttributesA(victim.c_str(), FILE_ATTRIBUTE_READONLY);
+        makePackage();
+        // The paths as the start-up derives them from the header.
+        std::copy(run_.saverName.begin(), run_.saverName.end(), run_.header.saverName.begin());
+        setSaverPaths(run_);
+        ASSERT_EQ(run_.saverDataDir, run_.folders.vendorDataDir + run_.saverName + "\\");
+
+        EXPECT_EQ(install(), c.result);
+        EXPECT_EQ(readFile(victim), bytesOf("the user's"));
+        SetFileAttributesA(victim.c_str(), FILE_ATTRIBUTE_NORMAL);
     }
 }
 

@@ -283,19 +283,135 @@ TEST_F(InstallerFormTest, TabMovesTheFocusBetweenTheButtons) {
     EXPECT_EQ(GetFocus(), form_->installBtn.hwnd());  // the hidden Close button is skipped
 }
 
-TEST_F(InstallerFormTest, TheCloseBoxIsRefusedWhileInstalling) {
-    fill(false);
-    run_->flags.installing = true;
-    SendMessageA(form_->hwnd(), WM_CLOSE, 0, 0);
-    EXPECT_TRUE(IsWindow(form_->hwnd()));
-    EXPECT_FALSE(form_->closed());
-    EXPECT_FALSE(run_->application.terminated());
-    run_->flags.installing = false;
-    HWND window = form_->hwnd();
-    SendMessageA(window, WM_CLOSE, 0, 0);
-    EXPECT_FALSE(IsWindow(window));
-    EXPECT_TRUE(form_->closed());
-    EXPECT_TRUE(run_->application.terminated());
+// Where a close request comes from. Every window of the run routes it through the form's
+// close, which removes WorkDir and tells the launcher.
+enum class CloseTarget { TaskbarWindow, PreparationWindow, Form };
+
+HWND windowOf(InstallerRun& run, CloseTarget target) {
+    switch (target) {
+        case CloseTarget::TaskbarWindow:
+            return run.application.handle();
+        case CloseTarget::PreparationWindow:
+            return run.preparingWnd.hwnd();
+        case CloseTarget::Form:
+            break;
+    }
+    return run.form->hwnd();
+}
+
+// A work folder with a file in it, as the start-up makes one; ends with "\".
+std::string makeWorkDir() {
+    static int counter = 0;
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    const std::string folder = std::string(temp) + "form_close_" +
+                               std::to_string(GetCurrentProcessId()) + "_" +
+                               std::to_string(++counter) + "\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    std::ofstream(folder + "temp.dat", std::ios::binary) << "working copy";
+    return folder;
+}
+
+bool folderThere(const std::string& folder) {
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A run as the process entry makes it: the taskbar window, the preparation window, then the
+// form, whose creation runs startup.
+std::unique_ptr<InstallerRun> startRun(TInstallerForm::FormCreateHandler startup) {
+    auto run = std::make_unique<InstallerRun>(recordBox);
+    EXPECT_TRUE(run->application.initialize(GetModuleHandleA(nullptr)));
+    EXPECT_TRUE(run->preparingWnd.create());
+    run->application.setMainWindow(run->preparingWnd.hwnd());
+    run->form = std::make_unique<TInstallerForm>(*run);
+    EXPECT_TRUE(run->form->create(startup));
+    return run;
+}
+
+const CloseTarget kCloseTargets[] = {CloseTarget::TaskbarWindow, CloseTarget::PreparationWindow,
+                                     CloseTarget::Form};
+
+// The close box of the form, the preparation window's and the taskbar button's Close: each
+// closes the form with its clean-up, except during an install, when the request is refused
+// (dropped, not kept for later).
+TEST(InstallerFormClose, EveryWindowsCloseRunsTheFormsCloseUnlessInstalling) {
+    for (const CloseTarget target : kCloseTargets) {
+        for (const bool installing : {false, true}) {
+            SCOPED_TRACE(static_cast<int>(target));
+            SCOPED_TRACE(installing ? "installing" : "ready");
+            std::unique_ptr<InstallerRun> run = startRun(nullptr);
+            TInstallerForm& form = *run->form;
+            form.showForm();
+            const std::string workDir = makeWorkDir();
+            run->state.folders.workDir = workDir;
+            HWND formWindow = form.hwnd();
+
+            run->flags.installing = installing;
+            SendMessageA(windowOf(*run, target), WM_CLOSE, 0, 0);
+            run->application.processMessages();
+            EXPECT_EQ(form.closed(), !installing);
+            EXPECT_EQ(IsWindow(formWindow) != FALSE, installing);
+            EXPECT_EQ(run->application.terminated(), !installing);
+            EXPECT_EQ(folderThere(workDir), installing);
+            if (!installing) continue;
+
+            // Once the install is over nothing happens by itself; a new request closes.
+            run->flags.installing = false;
+            run->application.processMessages();
+            EXPECT_FALSE(form.closed());
+            SendMessageA(windowOf(*run, target), WM_CLOSE, 0, 0);
+            EXPECT_TRUE(form.closed());
+            EXPECT_FALSE(IsWindow(formWindow));
+            EXPECT_TRUE(run->application.terminated());
+            EXPECT_FALSE(folderThere(workDir));
+        }
+    }
+}
+
+// What the start-up stand-in saw of a close request it sent to closeTarget.
+CloseTarget closeTarget = CloseTarget::Form;
+std::string startupWorkDir;
+bool closedDuringStartup = false;
+bool terminatedDuringStartup = false;
+bool keptDuringStartup = false;
+
+void closeDuringStartup(TInstallerForm& form) {
+    form.state().folders.workDir = startupWorkDir;
+    SendMessageA(windowOf(form.run(), closeTarget), WM_CLOSE, 0, 0);
+    closedDuringStartup = form.closed();
+    terminatedDuringStartup = form.run().application.terminated();
+    keptDuringStartup = form.closeRequested();
+}
+
+// During the start-up a close request waits: the start-up, which runs inside the form's
+// creation, keeps its form and WorkDir; once it has ended the form closes with its clean-up.
+TEST(InstallerFormClose, ACloseDuringTheStartupWaitsForItsEnd) {
+    for (const CloseTarget target : kCloseTargets) {
+        SCOPED_TRACE(static_cast<int>(target));
+        closeTarget = target;
+        startupWorkDir = makeWorkDir();
+        std::unique_ptr<InstallerRun> run = startRun(closeDuringStartup);
+        EXPECT_FALSE(closedDuringStartup);
+        EXPECT_FALSE(terminatedDuringStartup);
+        EXPECT_TRUE(keptDuringStartup);
+        EXPECT_TRUE(run->form->closed());
+        EXPECT_FALSE(IsWindow(run->form->hwnd()));
+        EXPECT_TRUE(run->application.terminated());
+        EXPECT_FALSE(folderThere(startupWorkDir));
+    }
+}
+
+// Before the form exists there is nothing to clean up: the request ends the run at once.
+TEST(InstallerFormClose, ACloseBeforeTheFormExistsTerminates) {
+    for (const CloseTarget target : {CloseTarget::TaskbarWindow, CloseTarget::PreparationWindow}) {
+        SCOPED_TRACE(static_cast<int>(target));
+        InstallerRun run(recordBox);
+        ASSERT_TRUE(run.application.initialize(GetModuleHandleA(nullptr)));
+        ASSERT_TRUE(run.preparingWnd.create());
+        SendMessageA(windowOf(run, target), WM_CLOSE, 0, 0);
+        EXPECT_TRUE(run.application.terminated());
+    }
 }
 
 TEST_F(InstallerFormTest, ADisabledButtonIgnoresAClick) {

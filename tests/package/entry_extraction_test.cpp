@@ -205,7 +205,8 @@ TEST_F(EntryExtraction, EntriesThatCannotBeExtracted) {
 
 TEST_F(EntryExtraction, UnsafeNamesAreRefusedAndNothingIsWritten) {
     for (const char* name :
-         {"..\\escaped.txt", "sub/escaped.txt", "C:escaped.txt", "escaped.txt:stream", "..", "."}) {
+         {"..\\escaped.txt", "sub/escaped.txt", "C:escaped.txt", "escaped.txt:stream", "..", ".",
+          "nul", "Com1.txt", "LPT9 .log", "con."}) {
         SCOPED_TRACE(name);
         boxes().clear();
         WorkingCopyBuilder builder;

@@ -140,6 +140,28 @@ TEST(ExtractionRules, DataFileNameSafety) {
     for (const auto& c : cases) EXPECT_EQ(isSafeDataFileName(c.name), c.safe) << c.name;
 }
 
+// Device and stream names (the rule's own boundaries are tested with it, in tests/sys) are
+// refused by both checks: as an entry name, and as a data file or any of its folders.
+TEST(ExtractionRules, DeviceAndStreamNamesAreUnsafeEverywhere) {
+    const char* const refused[] = {"CON",  "nul",     "Com1.txt",     "LPT9 .log", "con.",
+                                   "aux ", "PRN.dat", "x.txt:stream", "a:b"};
+    for (const char* name : refused) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(isSafeEntryName(name));
+        EXPECT_FALSE(isSafeDataFileName(name));
+        EXPECT_FALSE(isSafeDataFileName(std::string("sub\\") + name));
+        EXPECT_FALSE(isSafeDataFileName(std::string(name) + "\\file.dat"));
+        EXPECT_FALSE(isSafeDataFileName(std::string("a/") + name + "/b\\file.dat"));
+    }
+    const char* const plain[] = {"COM0", "COM10", "LPT", "CONSOLE", "nul_1", "a.nul"};
+    for (const char* name : plain) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(isSafeEntryName(name));
+        EXPECT_TRUE(isSafeDataFileName(name));
+        EXPECT_TRUE(isSafeDataFileName(std::string(name) + "\\file.dat"));
+    }
+}
+
 TEST(ExtractionRules, StoredSize) {
     const struct {
         std::int32_t start;

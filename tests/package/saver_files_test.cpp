@@ -171,7 +171,8 @@ TEST_F(SaverFiles, ARetryAfterACutRecordReadsTheFileAfresh) {
 TEST_F(SaverFiles, UnsafeNamesAreRefused) {
     for (const char* name :
          {"..\\escaped.txt", "images\\..\\..\\escaped.txt", "\\escaped.txt", "C:\\escaped.txt",
-          "\\\\server\\share\\escaped.txt", "escaped.txt:stream"}) {
+          "\\\\server\\share\\escaped.txt", "escaped.txt:stream", "nul", "images\\Com1.txt",
+          "con\\escaped.txt", "images\\AUX. \\escaped.txt"}) {
         SCOPED_TRACE(name);
         boxes().clear();
         SaverDataReader fresh;

@@ -115,7 +115,8 @@ TEST_F(WorkingCopy, ReadsTheHeaderAndExtractsTheImplodeLibrary) {
 }
 
 TEST_F(WorkingCopy, SaverNamesThatAreNoPlainFolderNameAreRefused) {
-    for (const char* name : {"", "..", ". .", "..\\..\\Windows", "a/b", "C:x"}) {
+    for (const char* name : {"", "..", ". .", "..\\..\\Windows", "a/b", "C:x", "NUL", "com1",
+                             "Lpt9 .x", "aux.", "x:y"}) {
         SCOPED_TRACE(name);
         boxes().clear();
         run_.saverName = name;
@@ -127,6 +128,44 @@ TEST_F(WorkingCopy, SaverNamesThatAreNoPlainFolderNameAreRefused) {
     run_.saverName = "Aquarium Screen Saver";
     EXPECT_EQ(checkSaverName(run_), kOk);
     EXPECT_TRUE(boxes().empty());
+}
+
+// Slot 8's name is checked like every entry name before any use: only a bare file name gives
+// saverDataFilePath, which every install attempt deletes; an empty slot is the install's to
+// report (-531).
+TEST_F(WorkingCopy, SaverDataFileNamesAreCheckedBeforeAnyUse) {
+    const struct {
+        const char* name;
+        ResultCode result;
+        bool pathMade;
+    } cases[] = {
+        {"saver.dat", kOk, true},
+        {"CONSOLE.dat", kOk, true},
+        {"", kOk, false},
+        {"..\\..\\..\\..\\Documents\\x.doc", kErrUnsafeName, false},
+        {"..", kErrUnsafeName, false},
+        {"sub/saver.dat", kErrUnsafeName, false},
+        {"C:\\x.doc", kErrUnsafeName, false},
+        {"saver.dat:stream", kErrUnsafeName, false},
+        {"nul", kErrUnsafeName, false},
+        {"Com1.dat", kErrUnsafeName, false},
+        {"LPT9 .dat", kErrUnsafeName, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes().clear();
+        run_.header.entries[kSlotSaverData].name = c.name;
+        setSaverPaths(run_);
+        EXPECT_EQ(run_.saverDataFilePath,
+                  c.pathMade ? run_.folders.workDir + c.name : std::string());
+        EXPECT_EQ(checkSaverDataFileName(run_), c.result);
+        if (c.result == kOk) {
+            EXPECT_TRUE(boxes().empty());
+        } else {
+            ASSERT_EQ(boxes().size(), 1u);
+            EXPECT_EQ(boxes()[0].text, installErrorText(kErrUnsafeName, c.name));
+        }
+    }
 }
 
 TEST_F(WorkingCopy, ShortOrMissingPackages) {

@@ -8,6 +8,7 @@
 #include "sys/file_operations.h"
 #include "sys/message_boxes.h"
 #include "sys/message_catalogue.h"
+#include "sys/path_text.h"
 #include "tests/sys/temp_folder.h"
 
 namespace {
@@ -44,44 +45,104 @@ class SaverFolders : public ::testing::Test {
 
 const char kQuestion[] = "Aquarium screen saver already exists. Overwrite?";
 
+// A file the test places below the temporary folder: an earlier copy of the saver, which an
+// accepted install removes, or something the saver does not own, which stays whatever happens.
+struct Placed {
+    const char* path;  // below the temporary folder; its folders are made as needed
+    bool earlierCopy;
+};
+
 TEST_F(SaverFolders, EarlierCopiesAndAnswers) {
-    // Where an earlier copy lies, whether the user is asked, and what the answer does.
-    enum Copy { None, DataFolder, ScrInWindows, ScrInVendor, Both };
+    // Where an earlier copy lies, whether the user is asked, and what the answer does. In the
+    // Windows folder only the file Aquarium.scr is a copy: a folder of the saver's name there
+    // is Windows' own ("Fonts", "Temp"), and a folder named Aquarium.scr is no engine anywhere.
     const struct {
         const char* what;
-        Copy copy;
+        std::vector<Placed> placed;
         bool ask;
         int reply;
         ResultCode result;
         bool asked;
-        bool removed;  // the earlier copy is gone
     } cases[] = {
-        {"fresh system", None, true, kIdOk, kOk, false, true},
-        {"reinstall, OK", DataFolder, true, kIdOk, kOk, true, true},
-        {"reinstall, Cancel", DataFolder, true, kIdCancel, kErrOverwriteDeclined, true, false},
-        {"quiet reinstall", DataFolder, false, kIdCancel, kOk, false, true},
-        {".scr in the Windows folder only, OK", ScrInWindows, true, kIdOk, kOk, true, true},
-        {".scr in the Windows folder, Cancel", ScrInWindows, true, kIdCancel, kErrOverwriteDeclined,
-         true, false},
-        {".scr in the vendor folder", ScrInVendor, true, kIdOk, kOk, true, true},
-        {"both places: one question", Both, true, kIdOk, kOk, true, true},
+        {"fresh system", {}, true, kIdOk, kOk, false},
+        {"reinstall, OK", {{"vendor\\Aquarium\\old.dat", true}}, true, kIdOk, kOk, true},
+        {"reinstall, Cancel",
+         {{"vendor\\Aquarium\\old.dat", true}},
+         true,
+         kIdCancel,
+         kErrOverwriteDeclined,
+         true},
+        {"quiet reinstall", {{"vendor\\Aquarium\\old.dat", true}}, false, kIdCancel, kOk, false},
+        {".scr in the Windows folder only, OK",
+         {{"windows\\Aquarium.scr", true}},
+         true,
+         kIdOk,
+         kOk,
+         true},
+        {".scr in the Windows folder, Cancel",
+         {{"windows\\Aquarium.scr", true}},
+         true,
+         kIdCancel,
+         kErrOverwriteDeclined,
+         true},
+        {".scr in the vendor folder", {{"vendor\\Aquarium.scr", true}}, true, kIdOk, kOk, true},
+        {"both places: one question",
+         {{"vendor\\Aquarium\\old.dat", true}, {"windows\\Aquarium.scr", true}},
+         true,
+         kIdOk,
+         kOk,
+         true},
+        {"a Windows folder of the saver's name is no copy",
+         {{"windows\\Aquarium\\font.ttf", false}},
+         true,
+         kIdOk,
+         kOk,
+         false},
+        {"a Windows folder of the saver's name, quiet",
+         {{"windows\\Aquarium\\font.ttf", false}},
+         false,
+         kIdOk,
+         kOk,
+         false},
+        {"the engine beside a Windows folder of its name: the engine goes, the folder stays",
+         {{"windows\\Aquarium.scr", true}, {"windows\\Aquarium\\font.ttf", false}},
+         true,
+         kIdOk,
+         kOk,
+         true},
+        {"a Windows folder of the saver's name beside a vendor copy, quiet",
+         {{"vendor\\Aquarium\\old.dat", true}, {"windows\\Aquarium\\font.ttf", false}},
+         false,
+         kIdOk,
+         kOk,
+         false},
+        {"a folder named Aquarium.scr in the Windows folder is no engine",
+         {{"windows\\Aquarium.scr\\inner.txt", false}},
+         true,
+         kIdOk,
+         kOk,
+         false},
+        {"a folder named Aquarium.scr in the vendor folder is no engine",
+         {{"vendor\\Aquarium.scr\\inner.txt", false}},
+         true,
+         kIdOk,
+         kOk,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         shown.clear();
-        deleteFolderTree(vendor_ + "Aquarium\\");
-        deleteFileClearingAttributes(vendor_ + "Aquarium.scr");
-        deleteFileClearingAttributes(windows_ + "Aquarium.scr");
-        std::vector<std::string> earlier;
-        if (c.copy == DataFolder || c.copy == Both) {
-            dir_.makeFolder("vendor\\Aquarium");
-            earlier.push_back(dir_.writeFile("vendor\\Aquarium\\old.dat", "old"));
+        deleteFolderTree(windows_);
+        deleteFolderTree(vendor_);
+        windows_ = dir_.makeFolder("windows");
+        vendor_ = dir_.makeFolder("vendor");
+        bool dataFolderThere = false;
+        for (const Placed& placed : c.placed) {
+            createFolderTree(folderPartOf(dir_.path() + placed.path));
+            // Read-only, as Windows' own files and an engine often are.
+            dir_.writeFile(placed.path, placed.path, FILE_ATTRIBUTE_READONLY);
+            dataFolderThere |= std::string(placed.path).rfind("vendor\\Aquarium\\", 0) == 0;
         }
-        if (c.copy == ScrInWindows || c.copy == Both) {
-            earlier.push_back(
-                dir_.writeFile("windows\\Aquarium.scr", "old", FILE_ATTRIBUTE_READONLY));
-        }
-        if (c.copy == ScrInVendor) earlier.push_back(dir_.writeFile("vendor\\Aquarium.scr"));
 
         EXPECT_EQ(prepare(c.ask, c.reply), c.result);
         ASSERT_EQ(shown.size(), c.asked ? 1u : 0u);
@@ -90,10 +151,15 @@ TEST_F(SaverFolders, EarlierCopiesAndAnswers) {
             EXPECT_EQ(shown[0].kind, MessageKind::Confirmation);
             EXPECT_EQ(shown[0].buttons, MessageButtons::OkCancel);
         }
-        for (const std::string& file : earlier) EXPECT_EQ(fileExists(file), !c.removed) << file;
+        for (const Placed& placed : c.placed) {
+            SCOPED_TRACE(placed.path);
+            const std::string file = dir_.path() + placed.path;
+            const bool removed = placed.earlierCopy && c.result == kOk;
+            EXPECT_EQ(fileExists(file), !removed);
+            if (!removed) EXPECT_EQ(readWholeFile(file), placed.path);
+        }
         // Created empty after a yes; a declined question creates nothing.
-        EXPECT_EQ(folderExists(vendor_ + "Aquarium\\"),
-                  c.result == kOk || c.copy == DataFolder || c.copy == Both);
+        EXPECT_EQ(folderExists(vendor_ + "Aquarium\\"), c.result == kOk || dataFolderThere);
     }
 }
 
@@ -109,13 +175,20 @@ TEST_F(SaverFolders, CreationFailuresGiveTheSystemsNumber) {
     EXPECT_EQ(createSaverFolders(vendor_, "Aquarium"), kOk);
 }
 
-TEST_F(SaverFolders, AFolderNamedLikeTheScrCountsAsACopy) {
-    dir_.makeFolder("windows\\Aquarium.scr");
-    EXPECT_TRUE(saverExistsIn(windows_, "Aquarium"));
-    EXPECT_FALSE(saverExistsIn(vendor_, "Aquarium"));
-    // removeSaverFrom deletes files named .scr, not such a folder.
-    EXPECT_EQ(removeSaverFrom(windows_, "Aquarium"), kOk);
-    EXPECT_TRUE(folderExists(windows_ + "Aquarium.scr\\"));
+TEST_F(SaverFolders, AFolderNamedLikeTheEngineIsNoCopy) {
+    // removeSaverFrom deletes a file named .scr, not such a folder: neither counts it.
+    for (const std::string* folder : {&windows_, &vendor_}) {
+        SCOPED_TRACE(*folder);
+        CreateDirectoryA((*folder + "Aquarium.scr").c_str(), nullptr);
+        EXPECT_FALSE(saverEngineExistsIn(*folder, "Aquarium"));
+        EXPECT_FALSE(saverExistsIn(*folder, "Aquarium"));
+        EXPECT_EQ(removeSaverFrom(*folder, "Aquarium"), kOk);
+        EXPECT_TRUE(folderExists(*folder + "Aquarium.scr\\"));
+    }
+    // A file of that name is one.
+    dir_.writeFile("vendor\\Other.scr");
+    EXPECT_TRUE(saverEngineExistsIn(vendor_, "Other"));
+    EXPECT_TRUE(saverExistsIn(vendor_, "Other"));
 }
 
 }  // namespace

@@ -187,6 +187,10 @@ TEST(PackageChecks, DataFileNames) {
         {"a\\.\\b.txt", "has a part that refers to a folder"},
         {"a\\b.txt.", "ends with a dot or a space"},
         {"a\\con", "is a device name"},
+        {"LPT9 .log", "is a device name"},
+        {"COM\xB9.txt\\a.txt", "is a device name"},
+        {"conout$.txt", "is a device name"},
+        {"COM10\\CONSOLE.txt", nullptr},
         {std::string(256, 'x'), "is longer than 255 bytes"},
         {"", "is empty"},
     };
