@@ -5,9 +5,17 @@ MessagePresenter currentPresenter = nullptr;
 }  // namespace
 
 int unshownBoxAnswer(MessageButtons buttons) {
-    // By MessageButtons: Abort, Ok, OkCancel, YesNo.
-    static const unsigned char kAnswers[] = {kIdAbort, kIdOk, kIdCancel, kIdNo};
-    return kAnswers[static_cast<int>(buttons)];
+    switch (buttons) {
+        case MessageButtons::Abort:
+            return kIdAbort;
+        case MessageButtons::Ok:
+            return kIdOk;
+        case MessageButtons::OkCancel:
+            return kIdCancel;
+        case MessageButtons::YesNo:
+            return kIdNo;
+    }
+    return kIdCancel;
 }
 
 int showMessage(const MessageRequest& request) {

@@ -98,6 +98,15 @@ class InstallSequence : public PackageTest {
         PackageTest::TearDown();
     }
 
+    // A fresh install attempt of a table's case: no box shown yet, the box's answer, an empty
+    // record of the host, with the form or quiet.
+    void startAttempt(bool quiet, int reply) {
+        shown.clear();
+        answer = reply;
+        host_ = RecordingHost();
+        run_.displayMode = quiet ? kDisplayQuiet : std::uint8_t{kInstallModeFlash};
+    }
+
     // The working copy, and what the start-up extracted from it (licence, post-install file).
     void makePackage() {
         WorkingCopyBuilder b;
@@ -225,10 +234,7 @@ TEST_F(InstallSequence, AnEarlierCopyAndTheOverwriteQuestion) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        shown.clear();
-        answer = c.reply;
-        host_ = RecordingHost();
-        run_.displayMode = c.quiet ? kDisplayQuiet : std::uint8_t{kInstallModeFlash};
+        startAttempt(c.quiet, c.reply);
         deleteFolderTree(run_.saverDataDir);
         unregisterUninstall(run_.saverName);
         makePackage();
@@ -277,10 +283,7 @@ TEST_F(InstallSequence, AnUnsafeSaverDataFileNameDeletesNothingOutsideWorkDir) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        shown.clear();
-        answer = c.reply;
-        host_ = RecordingHost();
-        run_.displayMode = c.quiet ? kDisplayQuiet : std::uint8_t{kInstallModeFlash};
+        startAttempt(c.quiet, c.reply);
         createFolderTree(run_.folders.workDir);
         deleteFolderTree(run_.saverDataDir);
         if (c.earlierCopy) {
