@@ -46,7 +46,6 @@ class TInstallerForm : public Form, public InstallHost {
     // during an install it is refused, as close() refuses it; otherwise the form closes.
     void requestClose();
     bool closeRequested() const { return closeRequested_; }
-    bool startupRunning() const { return startupRunning_; }
     bool creationFinished() const { return creationFinished_; }
     InstallerRun& run() { return run_; }
     RunState& state() { return run_.state; }
