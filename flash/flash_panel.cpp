@@ -1,6 +1,6 @@
 #include "flash/flash_panel.h"
 
-#include "flash/nrv_flash_utils.h"
+#include "flash/flash_player_detection.h"
 #include "flash/swf_header.h"
 #include "flash/swf_inflate.h"
 #include "sys/file_operations.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "flash/nrv_flash_utils.h"
+#include "flash/flash_player_detection.h"
 #include "package/entry_extraction.h"
 #include "sys/file_operations.h"
 #include "sys/os_identification.h"

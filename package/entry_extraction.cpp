@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "package/compressor.h"
 #include "package/extraction_rules.h"
 #include "package/form_feedback.h"
-#include "package/pk_stuff.h"
 #include "sys/file_operations.h"
 #include "sys/install_error.h"
 #include "sys/win_handle.h"

@@ -50,7 +50,7 @@ Destination destinationFor(const PackageEntry& entry, const InstallerFolders& fo
             break;
         case kKindLibrary:
             d.path = folders.workDir +
-                     (name == kImplodeLibraryStoredName ? std::string(kImplodeLibraryName) : name);
+                     (name == kImplodeLibraryStoredName ? std::string(kImplodeLibraryDllName) : name);
             break;
         case kKindWorkDir:
             d.path = folders.workDir + name;

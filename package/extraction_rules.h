@@ -12,8 +12,9 @@
 
 inline constexpr char kFlashInstallerName10[] = "install_flash_player_10_active_x.exe";
 inline constexpr char kFlashInstallerName[] = "install_flash_player_active_x.exe";
+// The implode library as the package stores it, and the file it is extracted to and loaded from.
 inline constexpr char kImplodeLibraryStoredName[] = "impborl.dat";
-inline constexpr char kImplodeLibraryName[] = "impborl.dll";
+inline constexpr char kImplodeLibraryDllName[] = "impborl.dll";
 inline constexpr int kOsWow64 = 7;  // a 32-bit process on 64-bit Windows
 
 struct Destination {

@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdint>
 
+#include "package/compressor.h"
 #include "package/extraction_rules.h"
 #include "package/form_feedback.h"
-#include "package/pk_stuff.h"
 #include "sys/file_operations.h"
 #include "sys/install_error.h"
 #include "sys/message_catalogue.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "package/crc_utils.h"
+#include "package/self_checking_crc32.h"
 #include "sys/file_operations.h"
 #include "sys/folders.h"
 

@@ -16,7 +16,7 @@ bool addDefaultImplodeLibrary(Manifest& manifest, const std::filesystem::path& s
         std::error_code code;
         if (!std::filesystem::is_regular_file(place, code)) continue;
         SlotInput library;
-        library.name = std::string(kImplodeLibraryName);
+        library.name = std::string(kImplodeLibraryStoredName);
         library.kind = kKindLibrary;
         library.storage.storage = Storage::Stored;
         if (!readFileBytes(place, library.bytes, error)) {

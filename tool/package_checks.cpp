@@ -67,7 +67,9 @@ std::pair<std::string, std::string> destinationOf(const PackageEntry& entry) {
                 return {"the vendor folder", lowerAscii(entry.name.substr(0, dot)) + ".dll"};
             }
         case kKindLibrary:
-            if (entry.name == kImplodeLibraryName) return {"the work folder", "impborl.dll"};
+            if (entry.name == kImplodeLibraryStoredName) {
+                return {"the work folder", kImplodeLibraryDllName};
+            }
             return {"the work folder", lowerAscii(entry.name)};
         case kKindWorkDir:
             return {"the work folder", lowerAscii(entry.name)};
@@ -189,7 +191,7 @@ std::vector<std::string> headerProblems(const InstallerHeader& header,
         const std::string kind = "kind " + std::to_string(entry.kind);
         switch (slot) {
             case kSlotImplodeLibrary:
-                if (entry.name != kImplodeLibraryName) {
+                if (entry.name != kImplodeLibraryStoredName) {
                     report(slot, "the implode library must be named \"impborl.dat\"");
                 }
                 if (entry.kind != kKindLibrary)

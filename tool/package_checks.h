@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "package/extraction_rules.h"
 #include "package/package_format.h"
 
-inline constexpr std::string_view kImplodeLibraryName = "impborl.dat";
 inline constexpr std::string_view kFlashInstallerNames[] = {"install_flash_player_10_active_x.exe",
                                                             "install_flash_player_active_x.exe"};
 inline constexpr std::string_view kPreviewMovieName = "installer.swf";

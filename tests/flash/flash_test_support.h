@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fake_flash_registration.h"
-#include "flash/nrv_flash_utils.h"
+#include "flash/flash_player_detection.h"
 #include "sys/file_operations.h"
 #include "ui/activex_container.h"
 #include "ui/application.h"

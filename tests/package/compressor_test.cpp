@@ -1,4 +1,4 @@
-#include "package/pk_stuff.h"
+#include "package/compressor.h"
 
 #include <gtest/gtest.h>
 

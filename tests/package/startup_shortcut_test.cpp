@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "package/crc_utils.h"
+#include "package/self_checking_crc32.h"
 #include "package_test_support.h"
 #include "sys/file_operations.h"
 #include "sys/folders.h"

@@ -1,4 +1,4 @@
-#include "package/crc_utils.h"
+#include "package/self_checking_crc32.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ int record(const MessageRequest& request) {
     return kIdOk;
 }
 
-class CrcUtils : public ::testing::Test {
+class SelfCheckingCrc32 : public ::testing::Test {
   protected:
     void SetUp() override {
         shown.clear();
@@ -24,7 +24,7 @@ class CrcUtils : public ::testing::Test {
     MessagePresenter previous_ = nullptr;
 };
 
-TEST_F(CrcUtils, KnownValuesOfText) {
+TEST_F(SelfCheckingCrc32, KnownValuesOfText) {
     std::uint32_t crc = 1;
     ASSERT_TRUE(crc32OfText("abc", crc));
     EXPECT_EQ(crc, 891568578u);
@@ -35,12 +35,12 @@ TEST_F(CrcUtils, KnownValuesOfText) {
     EXPECT_TRUE(shown.empty());
 }
 
-TEST_F(CrcUtils, TheTableChecksItself) {
+TEST_F(SelfCheckingCrc32, TheTableChecksItself) {
     EXPECT_EQ(crc32OfTable(kCrc32Table), kCrc32TableCheck);
     EXPECT_TRUE(checkCrc32Table(kCrc32Table));
 }
 
-TEST_F(CrcUtils, ADamagedTableShowsItsCrcAndLeavesTheResultUnset) {
+TEST_F(SelfCheckingCrc32, ADamagedTableShowsItsCrcAndLeavesTheResultUnset) {
     Crc32Table damaged = kCrc32Table;
     damaged[17] ^= 0x00010000;
     const std::uint32_t actual = crc32OfTable(damaged);
@@ -57,7 +57,7 @@ TEST_F(CrcUtils, ADamagedTableShowsItsCrcAndLeavesTheResultUnset) {
     EXPECT_EQ(shown[0].text, std::string("CRC32 Table CRC32 is ") + hex + ", expecting $6FCF9E13");
 }
 
-TEST_F(CrcUtils, MessageUsesEightUpperCaseDigits) {
+TEST_F(SelfCheckingCrc32, MessageUsesEightUpperCaseDigits) {
     EXPECT_EQ(crc32TableMessage(0xAB).text, "CRC32 Table CRC32 is 000000AB, expecting $6FCF9E13");
     EXPECT_EQ(crc32TableMessage(0).text, "CRC32 Table CRC32 is 00000000, expecting $6FCF9E13");
     EXPECT_EQ(crc32TableMessage(0xFFFFFFFF).text,
@@ -66,7 +66,7 @@ TEST_F(CrcUtils, MessageUsesEightUpperCaseDigits) {
               "CRC32 Table CRC32 is 6FCF9E13, expecting $6FCF9E13");
 }
 
-TEST_F(CrcUtils, UpdateContinuesARunningValue) {
+TEST_F(SelfCheckingCrc32, UpdateContinuesARunningValue) {
     std::uint32_t whole = 0xFFFFFFFF;
     updateCrc32("abcdef", 6, whole);
     std::uint32_t split = 0xFFFFFFFF;
@@ -75,7 +75,7 @@ TEST_F(CrcUtils, UpdateContinuesARunningValue) {
     EXPECT_EQ(whole, split);
 }
 
-TEST_F(CrcUtils, ShortcutNameIsTheUnsignedDecimalCrc) {
+TEST_F(SelfCheckingCrc32, ShortcutNameIsTheUnsignedDecimalCrc) {
     EXPECT_EQ(startupShortcutName(891568578u), "891568578_installer.lnk");
     EXPECT_EQ(startupShortcutName(0xFFFFFFFFu), "4294967295_installer.lnk");
 }

@@ -1,4 +1,4 @@
-// NRV_FlashUtils: finds the installed Flash Player and its version, first from the version
+// Flash Player detection: finds the installed Flash Player and its version, first from the version
 // resource of the control's registered file, then by creating the control and asking it. A
 // version the control gave is kept for the rest of the process.
 #pragma once

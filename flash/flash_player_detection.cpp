@@ -1,4 +1,4 @@
-#include "flash/nrv_flash_utils.h"
+#include "flash/flash_player_detection.h"
 
 #include <vector>
 

@@ -1,15 +1,15 @@
-// crcUtils: the reflected CRC-32 (polynomial 0xEDB88320, as in zlib) over a constant table
-// that checks itself before every use.
+// The CRC-32 of a text over a table that checks itself before every use, and the start-up
+// shortcut name made from it. The table and the step are the codec's (codec/crc32.h); the check
+// is the installer's own, so that a damaged table shows a message instead of a wrong name.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
-using Crc32Table = std::array<std::uint32_t, 256>;
+#include "codec/crc32.h"
 
-// Held as initialised data, never computed at run time.
-extern const Crc32Table kCrc32Table;
+using dcl::Crc32Table;
+using dcl::kCrc32Table;
 
 // The CRC-32 of the table's own 1024 bytes (entries as little-endian bytes, in order).
 constexpr std::uint32_t kCrc32TableCheck = 0x6FCF9E13;

@@ -1,9 +1,10 @@
-#include "package/pk_stuff.h"
+#include "package/compressor.h"
 
 #include <cstdint>
 #include <cstring>
 #include <new>
 
+#include "package/extraction_rules.h"
 #include "sys/file_operations.h"
 #include "sys/message_catalogue.h"
 #include "sys/system_message.h"
@@ -26,7 +27,7 @@ void showZipError(ResultCode code) {
 }  // namespace
 
 TCompressor::TCompressor(const std::string& libraryFolder) {
-    std::string path = "impborl.dll";
+    std::string path = kImplodeLibraryDllName;
     if (!libraryFolder.empty()) {
         path = libraryFolder + path;
         if (!fileExists(path)) return;

@@ -1,4 +1,4 @@
-// pk_stuff: TCompressor, the wrapper around the implode library impborl.dll that the package
+// TCompressor: the wrapper around the implode library impborl.dll that the package
 // carries. One wrapper lives for one imploded file: Create loads the library from a folder,
 // ExplodeToFile writes one file, Destroy frees the library again.
 #pragma once
