@@ -31,10 +31,6 @@ PreviewKind previewKindOf(std::uint8_t displayMode) {
     }
 }
 
-bool previewExtracted(const InstallerHeader& header) {
-    return header.installMode != kInstallModeQuiet;
-}
-
 StartupOutcome startupOutcome(ResultCode result, bool quiet, bool installedWithoutForm) {
     if (result != kOk) return StartupOutcome::Error;
     if (installedWithoutForm) return StartupOutcome::InstallWithoutForm;

@@ -25,10 +25,6 @@ bool isQuiet(std::uint8_t displayMode);
 enum class PreviewKind { None, Picture, Movie };
 PreviewKind previewKindOf(std::uint8_t displayMode);
 
-// Step 17: the preview is extracted unless the header itself asks for quiet mode; "/q" alone
-// does not stop it.
-bool previewExtracted(const InstallerHeader& header);
-
 // The four ways a start-up ends.
 enum class StartupOutcome { Error, QuietInstall, InstallWithoutForm, FormShown };
 StartupOutcome startupOutcome(ResultCode result, bool quiet, bool installedWithoutForm);

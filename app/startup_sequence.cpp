@@ -11,6 +11,7 @@
 #include "app/startup_rules.h"
 #include "flash/flash_update.h"
 #include "package/entry_extraction.h"
+#include "package/slot_extraction.h"
 #include "package/startup_shortcut.h"
 #include "package/working_copy.h"
 #include "sys/folders.h"
@@ -128,7 +129,9 @@ class StartupSequence {
     void extractPostInstallFile() {
         if (!clear()) return;
         state_.postInstallFile = state_.header.hasPostInstallFile != 0;
-        if (state_.postInstallFile) result_ = extractPostInstallEntry(state_);
+        if (extractedAtStartUp(state_.header, kSlotPostInstall, quiet())) {
+            result_ = extractPostInstallEntry(state_);
+        }
     }
 
     // Steps 9 to 14.
@@ -147,7 +150,7 @@ class StartupSequence {
     // Step 16: the buttons are placed and captioned even when the licence could not be read.
     void loadLicenseAndButtons() {
         if (!clear() || quiet()) return;
-        state_.licenseShown = state_.header.hasLicense != 0;
+        state_.licenseShown = extractedAtStartUp(state_.header, kSlotLicense, quiet());
         if (state_.licenseShown) {
             result_ = extractLicenseEntry(state_);
             // A licence that cannot be shown for acceptance ends the run like any failure.
@@ -168,7 +171,9 @@ class StartupSequence {
     }
 
     void extractPreview() {
-        if (clear() && previewExtracted(state_.header)) result_ = extractPreviewEntry(state_);
+        if (clear() && extractedAtStartUp(state_.header, kSlotPreview, quiet())) {
+            result_ = extractPreviewEntry(state_);
+        }
     }
 
     // Step 18.

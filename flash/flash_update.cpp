@@ -8,6 +8,7 @@
 
 #include "flash/flash_player_detection.h"
 #include "package/entry_extraction.h"
+#include "package/slot_extraction.h"
 #include "sys/file_operations.h"
 #include "sys/os_identification.h"
 #include "ui/application.h"
@@ -63,7 +64,7 @@ ResultCode runFlashStartupSteps(RunState& run, FlashStartupValues& values,
                                    values.requiredRevision);
     }
     ResultCode result = verifyFlashAXInstallerCanRunOnThisMachine(values.requiredMajor);
-    if (result == kOk && carriesInstaller) {
+    if (result == kOk && slotExtraction(header, kSlotFlashInstaller) == SlotExtraction::AtStartUp) {
         result =
             hooks.extractInstaller ? hooks.extractInstaller(run) : extractFlashInstallerEntry(run);
     }

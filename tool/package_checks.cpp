@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 
+#include "package/slot_extraction.h"
 #include "sys/path_text.h"
 #include "tool/ansi_text.h"
 
@@ -156,14 +157,7 @@ std::vector<std::string> headerProblems(const InstallerHeader& header,
                            "; the installer knows rows 0 and 1 only");
     }
 
-    // Which slots a run extracts, and so must be filled.
-    std::array<bool, kSlotCount> extracted{};
-    extracted[kSlotImplodeLibrary] = true;
-    extracted[kSlotFlashInstaller] = header.carriesFlashInstaller != 0;
-    extracted[kSlotPreview] = header.installMode != kInstallModeQuiet;
-    extracted[kSlotLicense] = header.hasLicense != 0;
-    extracted[kSlotPostInstall] = header.hasPostInstallFile != 0;
-    for (std::size_t slot = kSlotEngine; slot < kSlotCount; ++slot) extracted[slot] = true;
+    // Why a slot that some run extracts (the stub's own rule) must be filled.
     static const char* const kWhy[kSlotCount] = {
         "",
         "every run extracts it at start-up",
@@ -180,7 +174,7 @@ std::vector<std::string> headerProblems(const InstallerHeader& header,
     for (std::size_t slot = 1; slot < kSlotCount; ++slot) {
         const PackageEntry& entry = header.entries[slot];
         if (entry.name.empty()) {
-            if (extracted[slot]) {
+            if (extractedBySomeRun(header, slot)) {
                 report(slot, "is empty, but " + std::string(kWhy[slot]) + " (" +
                                  std::string(slotRole(slot)) + ")");
             }

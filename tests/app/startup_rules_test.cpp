@@ -44,16 +44,6 @@ TEST(PreviewKind, ByDisplayMode) {
     EXPECT_EQ(previewKindOf(255), PreviewKind::None);
 }
 
-TEST(PreviewExtracted, OnlyTheHeaderQuietModeSkipsIt) {
-    InstallerHeader header;
-    for (int mode : {0, 1, 2, 3, 5, 8, 9, 255}) {
-        header.installMode = static_cast<std::uint8_t>(mode);
-        EXPECT_TRUE(previewExtracted(header)) << mode;
-    }
-    header.installMode = 4;
-    EXPECT_FALSE(previewExtracted(header));
-}
-
 TEST(StartupOutcome, FirstMatchingRuleWins) {
     struct Case {
         ResultCode result;

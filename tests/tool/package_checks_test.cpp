@@ -161,6 +161,24 @@ TEST(PackageChecks, QuietPackagesAndUnsetFlagsNeedFewerSlots) {
     EXPECT_TRUE(buildInstaller(manifest, makeSyntheticPe(), installer, error)) << error;
 }
 
+// A package that is always quiet never shows its licence, so the stub never extracts slot 4:
+// hasLicense alone does not make an empty slot 4 a fault. One installMode below quiet it does.
+TEST(PackageChecks, ALicenceOnlyAFormShowsIsNeededOnlyWhenAFormCanBeShown) {
+    Manifest manifest = sampleManifest();
+    manifest.installMode = 4;
+    manifest.hasLicense = 1;
+    manifest.slots[3].reset();
+    manifest.slots[4].reset();
+    std::vector<std::uint8_t> installer;
+    std::string error;
+    EXPECT_TRUE(buildInstaller(manifest, makeSyntheticPe(), installer, error)) << error;
+
+    manifest.installMode = 3;
+    manifest.slots[3] = sampleManifest().slots[3];
+    EXPECT_NE(refusalOf(manifest).find("[slots.4]: is empty, but hasLicense is set"),
+              std::string::npos);
+}
+
 TEST(PackageChecks, RefusesAStubWithoutTheSizeSection) {
     std::vector<std::uint8_t> installer;
     std::string error;
