@@ -8,6 +8,7 @@
 #include "package/self_checking_crc32.h"
 #include "sys/file_operations.h"
 #include "sys/folders.h"
+#include "sys/path_text.h"
 
 void removeStartupShortcut() {
     // The path text exactly as the process was started with it: another form of the same

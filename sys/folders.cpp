@@ -19,11 +19,6 @@ std::string folderValue(const std::string& text) {
 
 }  // namespace
 
-std::string withTrailingBackslash(const std::string& folder) {
-    if (!folder.empty() && folder.back() == '\\') return folder;
-    return folder + "\\";
-}
-
 std::string getWindowsDir(FolderPlatform& platform) {
     return folderValue(platform.environment("WINDIR"));
 }

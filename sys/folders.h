@@ -31,8 +31,6 @@ public:
     virtual std::uint32_t lastError() = 0;
 };
 
-std::string withTrailingBackslash(const std::string& folder);
-
 std::string getWindowsDir(FolderPlatform& platform);
 std::string getSystemDir(FolderPlatform& platform);
 std::string getSysNativeDir(FolderPlatform& platform);

@@ -26,6 +26,11 @@ std::string lowerCaseExtension(const std::string& path) {
     return lowerAscii(path.substr(dot));
 }
 
+std::string withTrailingBackslash(const std::string& folder) {
+    if (!folder.empty() && folder.back() == '\\') return folder;
+    return folder + "\\";
+}
+
 std::string withoutTrailingBackslash(const std::string& path) {
     if (!path.empty() && path.back() == '\\') return path.substr(0, path.size() - 1);
     return path;

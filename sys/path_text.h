@@ -17,6 +17,10 @@ std::string parentFolderOf(const std::string& folder);
 // (".scr" for "C:\x\Saver.SCR"); empty when the name has no dot.
 std::string lowerCaseExtension(const std::string& path);
 
+// The folder with a trailing "\", added only when it has none ("C:" becomes "C:\"): how every
+// folder value ends, so that a path is the folder followed by a name.
+std::string withTrailingBackslash(const std::string& folder);
+
 // The path without one trailing "\" (for calls such as RemoveDirectoryA on a link).
 std::string withoutTrailingBackslash(const std::string& path);
 

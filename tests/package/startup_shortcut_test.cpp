@@ -6,6 +6,7 @@
 #include "package_test_support.h"
 #include "sys/file_operations.h"
 #include "sys/folders.h"
+#include "sys/path_text.h"
 #include "sys/win_handle.h"
 
 namespace {

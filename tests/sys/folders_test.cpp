@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+#include "sys/path_text.h"
+
 namespace {
 
 constexpr std::uint32_t kErrorAlreadyExists = 183;

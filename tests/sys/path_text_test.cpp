@@ -31,6 +31,27 @@ TEST(PathText, ParentOfARootIsNeverLongerThanItself) {
     for (const auto& c : cases) EXPECT_EQ(parentFolderOf(c.folder), c.parent) << c.folder;
 }
 
+// One backslash added or taken away, never more: a separator standing alone, a doubled one and
+// an empty text are where the two could disagree.
+TEST(PathText, TrailingBackslashAddedOrDroppedOnce) {
+    const struct {
+        const char* path;
+        const char* with;
+        const char* without;
+    } cases[] = {
+        {"C:\\a", "C:\\a\\", "C:\\a"},
+        {"C:\\a\\", "C:\\a\\", "C:\\a"},
+        {"C:\\a\\\\", "C:\\a\\\\", "C:\\a\\"},
+        {"C:", "C:\\", "C:"},
+        {"\\", "\\", ""},
+        {"", "\\", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(withTrailingBackslash(c.path), c.with) << c.path;
+        EXPECT_EQ(withoutTrailingBackslash(c.path), c.without) << c.path;
+    }
+}
+
 TEST(PathText, ExtensionIsLowerCasedAndTakenFromTheNameOnly) {
     const struct {
         const char* path;
