@@ -28,7 +28,13 @@ std::string joined(const std::vector<std::string>& lines) {
 bool writeInstallerResources(const Manifest& manifest, std::vector<std::uint8_t>& stub,
                              std::string& error) {
     ProgramResources resources;
-    if (!readProgramResources(stub, resources, error)) return false;
+    // A stub whose headers the resource reader cannot follow is packed as before, unless the
+    // author asked for resources it cannot take.
+    std::string readError;
+    if (!readProgramResources(stub, resources, readError) && manifest.installer.anyGiven()) {
+        error = readError;
+        return false;
+    }
     if (!resources.present) {
         if (!manifest.installer.anyGiven()) return true;
         error = "the stub has no resource section (.rsrc) for the installer's icon and version";
@@ -204,7 +210,9 @@ bool buildInstaller(const Manifest& given, std::span<const std::uint8_t> stub,
     if (options.writeChecksum && !manifest.slots[kSlotUnused]) {
         stampPackageChecksum(std::span(output).subspan(headerAt));
     }
-    // The PE checksum covers the whole file; a signer sets it again when it signs.
-    updatePeChecksum(output);
+    // The PE checksum covers the whole file; a signer sets it again when it signs. A stub that
+    // carries none (0: the loader checks nothing) is left without.
+    std::uint32_t computed = 0, recorded = 0;
+    if (peChecksumOf(stub, computed, recorded) && recorded != 0) updatePeChecksum(output);
     return true;
 }

@@ -136,7 +136,8 @@ bool replaceProgramResources(std::vector<std::uint8_t>& stub,
     std::vector<Section> moved(h.sections.begin() + static_cast<std::ptrdiff_t>(index) + 1,
                                h.sections.end());
     if (moved.size() > 1 || (moved.size() == 1 && moved[0].name != ".reloc")) {
-        error = "the stub's resource section is followed by " + moved.back().name +
+        const Section& other = moved[0].name == ".reloc" ? moved[1] : moved[0];
+        error = "the stub's resource section is followed by " + other.name +
                 ", which the tool cannot move (only .reloc may follow .rsrc)";
         return false;
     }
