@@ -48,6 +48,11 @@ ids=$(xpath "$(element supportedOS)/@Id" | sed -E 's/ *Id="([^"]*)"/\1\n/g' | se
       tr 'A-F' 'a-f' | sort)
 expect "supportedOS names Vista to 11, each once (found: $(echo $ids))" test "$ids" = "$expected_ids"
 
+# Windows XP with Service Pack 2 (and Server 2003 before SP1) restarts when its csrss meets an
+# element that declares two namespaces (KB 921337): one declaration per element.
+expect "no element declares two namespaces (XP SP2 restarts on one)" \
+    bash -c '! tr -d "\n" <"$1" | grep -Eq "<[^>]*xmlns[^>]*xmlns"' _ "$work/manifest.xml"
+
 comctl=$(xpath "count($(element assemblyIdentity)[@name='Microsoft.Windows.Common-Controls'])")
 expect "no comctl32 version 6 dependency: the classic controls" test "$comctl" = 0
 
