@@ -18,6 +18,10 @@ struct TreeReader {
     std::uint32_t sectionRva;
     std::vector<ResourceEntry>& entries;
     std::string& error;
+    // Directories may share subdirectories and data entries, so a hostile tree of a few KB
+    // could list billions of resources. A real one lists each resource's data once: no more
+    // leaves than data entries fit, no more data than the section holds.
+    std::size_t dataBytes = 0;
 
     bool fail(const std::string& text) {
         error = "the resource directory " + text;
@@ -49,6 +53,10 @@ struct TreeReader {
             const std::uint32_t size = load32(section, target + 4);
             if (dataRva < sectionRva || !fits(section, dataRva - sectionRva, size)) {
                 return fail("points to data outside its section");
+            }
+            dataBytes += size;
+            if (entries.size() >= section.size() / kDataEntrySize || dataBytes > section.size()) {
+                return fail("lists more resources than its section holds");
             }
             const auto data = section.subspan(dataRva - sectionRva, size);
             path.data.assign(data.begin(), data.end());

@@ -125,6 +125,28 @@ TEST(ResourceTree, RefusesTreesThatPointOutside) {
     EXPECT_FALSE(readResourceTree(std::span(good).first(15), 0x1000, read, error));
 }
 
+TEST(ResourceTree, SharedSubdirectoriesCannotMultiplyTheResources) {
+    // Root with 4 types, all naming one id directory with 4 ids, all naming one language
+    // directory with 4 languages, all naming one data entry: 64 resources in 128 bytes.
+    std::vector<std::uint8_t> tree(3 * (16 + 4 * 8) + 16 + 8, 0);
+    const std::uint32_t ids = 48, languages = 96, data = 144;
+    for (std::uint32_t level = 0; level < 3; ++level) {
+        const std::size_t at = 48 * level;
+        tree[at + 14] = 4;
+        for (std::uint32_t i = 0; i < 4; ++i) {
+            store32(tree, at + 16 + 8 * i, i + 1);
+            store32(tree, at + 20 + 8 * i,
+                    level == 0 ? ids | 0x80000000u : level == 1 ? languages | 0x80000000u : data);
+        }
+    }
+    store32(tree, data, 0x1000 + 160);  // 8 bytes of data right after the data entry
+    store32(tree, data + 4, 8);
+    std::vector<ResourceEntry> read;
+    std::string error;
+    EXPECT_FALSE(readResourceTree(tree, 0x1000, read, error));
+    EXPECT_EQ(error, "the resource directory lists more resources than its section holds");
+}
+
 TEST(IconFile, ReadsBitmapAndPngImages) {
     const auto file = iconFile({bitmapImage(), pngImage()});
     std::vector<IconImage> images;
