@@ -9,7 +9,11 @@
 #include "codec/dcl.h"
 #include "package/package_format.h"
 #include "tests/tool/synthetic_pe.h"
+#include "tool/icon_file.h"
 #include "tool/package_builder.h"
+#include "tool/pe_resource_section.h"
+#include "tool/resource_tree.h"
+#include "tool/version_info.h"
 #include "tool/saver_data_builder.h"
 
 namespace {
@@ -146,7 +150,50 @@ int main(int argc, char** argv) {
     storeLittleEndian32(signedLike, optionalAt + 148, 24);
     signedLike.resize(signedLike.size() + 24, 0x30);
     whole.push_back(signedLike);
+    // An installer whose stub has resources, as the mingw linker lays them out.
+    {
+        Manifest m;
+        m.saverName = "Seed Saver";
+        m.installMode = 4;
+        m.slots[1] = SlotInput{"impborl.dat", 4, bytesOf("library"), {}};
+        m.slots[6] = SlotInput{"seed.scr", 2, bytesOf("MZ"), {}};
+        m.slots[8] = SlotInput{"seed.dat", 7, saverDataFile(Storage::Stored, false), {}};
+        m.installer.version = "1.2.3.4";
+        m.installer.company = "Seeds";
+        Package p;
+        std::string error;
+        if (buildInstaller(m, makeSyntheticPe({.resources = sampleStubResources()}), p.installer,
+                           error)) {
+            whole.push_back(p.installer);
+        }
+    }
     if (!writeAll(root + "/installer_reader", "installer", whole)) return 1;
+
+    // The resources fuzzer's first byte picks the reader (0 tree, 1 version, 2 icon file,
+    // 3 icon group, 4 program).
+    std::vector<Bytes> resources;
+    const auto withSelector = [](std::uint8_t selector, const Bytes& bytes) {
+        Bytes out{selector};
+        out.insert(out.end(), bytes.begin(), bytes.end());
+        return out;
+    };
+    const auto entries = sampleStubResources();
+    resources.push_back(withSelector(0, writeResourceTree(entries, 0x1000)));
+    for (const ResourceEntry& entry : entries) {
+        if (entry.type == kResourceVersion) resources.push_back(withSelector(1, entry.data));
+        if (entry.type == kResourceGroupIcon) resources.push_back(withSelector(3, entry.data));
+        if (entry.type == kResourceIcon) {
+            IconImage image;
+            image.width = image.height = 16;
+            image.bytes = entry.data;
+            Bytes ico = {0, 0, 1, 0, 1, 0, 16, 16, 16, 0, 1, 0, 4, 0, 0, 0, 0, 0, 22, 0, 0, 0};
+            storeLittleEndian32(ico, 14, static_cast<std::int32_t>(entry.data.size()));
+            ico.insert(ico.end(), entry.data.begin(), entry.data.end());
+            resources.push_back(withSelector(2, ico));
+        }
+    }
+    resources.push_back(withSelector(4, makeSyntheticPe({.resources = entries})));
+    if (!writeAll(root + "/resources", "resources", resources)) return 1;
     if (!writeAll(root + "/header", "header", headers)) return 1;
 
     if (!writeAll(

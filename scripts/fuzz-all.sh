@@ -10,7 +10,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] &&
-    targets=(explode roundtrip inflate header saver_data command_line installer_reader manifest flash_version swf_header)
+    targets=(explode roundtrip inflate header saver_data command_line installer_reader manifest resources flash_version swf_header)
 
 cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j2 >/dev/null ||
     { echo "building the fuzz preset failed"; exit 1; }
@@ -22,7 +22,7 @@ failed=0
 max_len_of() {
     case $1 in
         explode | roundtrip | inflate | header | flash_version | swf_header) echo 4096 ;;
-        installer_reader) echo 8192 ;;
+        installer_reader | resources) echo 8192 ;;
         *) echo 65536 ;;
     esac
 }

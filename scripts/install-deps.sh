@@ -12,7 +12,7 @@ packages=(
   googletest libgtest-dev
   libstorm-dev
   libtomlplusplus-dev nlohmann-json3-dev libcli11-dev
-  python3
+  python3 libxml2-utils
   osslsigncode openssl
 )
 

@@ -71,6 +71,83 @@ std::string checksumState(ChecksumView::State state) {
     return "absent";
 }
 
+// A UTF-8 text for the terminal, control characters shown as \xNN.
+std::string printableUtf8(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string iconSize(const IconImage& image) {
+    const int width = image.width == 0 ? 256 : image.width;
+    const int height = image.height == 0 ? 256 : image.height;
+    return std::to_string(width) + "x" + std::to_string(height) + " " +
+           std::to_string(image.bitCount) + "-bit";
+}
+
+// "resources:" and what the program shows of itself: execution level, version, icon.
+std::string resourcesText(const ResourcesView& r) {
+    if (!r.present) {
+        return r.readError.empty() ? "resources: none (a stub without icon or version)\n"
+                                   : "resources: unreadable (" + r.readError + ")\n";
+    }
+    std::string out = "resources: " + std::to_string(r.sectionSize) + " bytes\n";
+    out += "  manifest: " +
+           (r.manifestSize == 0 ? std::string("none")
+                                : std::to_string(r.manifestSize) + " bytes, execution level " +
+                                      (r.executionLevel.empty() ? "none" : r.executionLevel)) +
+           "\n";
+    if (r.version) {
+        out += "  version: " + versionText(r.version->fileVersion) + "\n";
+        for (const auto& [key, value] : r.version->strings) {
+            out += "  " + printableUtf8(key) + ": \"" + printableUtf8(value) + "\"\n";
+        }
+    }
+    out += "  icon: ";
+    if (r.icons.empty()) out += "none";
+    for (std::size_t i = 0; i < r.icons.size(); ++i) {
+        out += (i == 0 ? "" : ", ") + iconSize(r.icons[i].image) + " (" +
+               std::to_string(r.icons[i].size) + " bytes)";
+    }
+    return out + "\n";
+}
+
+nlohmann::ordered_json resourcesJson(const ResourcesView& r) {
+    using Json = nlohmann::ordered_json;
+    Json out;
+    out["present"] = r.present;
+    if (!r.present) return out;
+    out["sectionSize"] = r.sectionSize;
+    out["manifestSize"] = r.manifestSize;
+    out["executionLevel"] = r.executionLevel;
+    if (r.version) {
+        out["version"] = versionText(r.version->fileVersion);
+        out["productVersion"] = versionText(r.version->productVersion);
+        Json strings = Json::object();
+        for (const auto& [key, value] : r.version->strings) strings[key] = value;
+        out["strings"] = strings;
+    }
+    Json icons = Json::array();
+    for (const IconGroupEntry& icon : r.icons) {
+        icons.push_back({{"width", icon.image.width == 0 ? 256 : icon.image.width},
+                         {"height", icon.image.height == 0 ? 256 : icon.image.height},
+                         {"bitCount", icon.image.bitCount},
+                         {"size", icon.size},
+                         {"id", icon.id}});
+    }
+    out["icons"] = icons;
+    return out;
+}
+
 }  // namespace
 
 std::string checksumLine(const InstallerView& view) {
@@ -129,6 +206,7 @@ std::string describeInstaller(const InstallerView& view) {
            (view.pe32Plus ? "PE32+" : "PE32") + " stub)\n";
     out += checksumLine(view) + "\n";
     out += signatureLine(view) + "\n";
+    out += resourcesText(view.resources);
     out += "header:\n";
     out += "  installMode: " + std::to_string(h.installMode) + " (" +
            installModeMeaning(h.installMode) + ")\n";
@@ -229,6 +307,7 @@ std::string installerJson(const InstallerView& view) {
         signature["tableSize"] = t.certificates.size;
         signature["onlyBytesAfterPackage"] = t.onlyCertificates;
     }
+    out["resources"] = resourcesJson(view.resources);
     out["header"] = {
         {"installMode", h.installMode},
         {"hasLicense", h.hasLicense},
@@ -276,5 +355,5 @@ std::string installerJson(const InstallerView& view) {
     Json& problems = out["problems"] = Json::array();
     for (const std::string& problem : view.problems) problems.push_back(jsonText(problem));
     return layOutJson(
-        out, {.expandedObjects = {"header", "saverData"}, .listedArrays = {"slots", "files"}});
+        out, {.expandedObjects = {"resources", "header", "saverData"}, .listedArrays = {"slots", "files"}});
 }

@@ -7,6 +7,7 @@
 #include "tool/package_checks.h"
 #include "tool/package_checksum.h"
 #include "tool/pe_patch.h"
+#include "tool/pe_resource_section.h"
 
 namespace {
 
@@ -228,6 +229,22 @@ void readTail(std::span<const std::uint8_t> file, std::int64_t headerEnd, Instal
     }
 }
 
+// The program's resources. A program without a resource section (a stub from before it had
+// one) is shown as such, not as a problem.
+void readResources(std::span<const std::uint8_t> program, InstallerView& view) {
+    ProgramResources resources;
+    std::string error;
+    if (!readProgramResources(program, resources, error)) {
+        view.resources.readError = error;
+        view.problems.push_back("resources: " + error);
+        return;
+    }
+    if (!resources.present) return;
+    view.resources.present = true;
+    view.resources.sectionSize = resources.sectionFileSize;
+    readInstallerResources(resources.entries, view.resources, view.problems);
+}
+
 }  // namespace
 
 bool readInstaller(std::span<const std::uint8_t> file, InstallerView& view, std::string& error,
@@ -289,5 +306,6 @@ bool readInstaller(std::span<const std::uint8_t> file, InstallerView& view, std:
     view.problems.insert(view.problems.begin(), more.begin(), more.end());
     readChecksum(file, headerAt, view);
     readTail(file, headerEnd, view);
+    readResources(file.first(static_cast<std::size_t>(headerAt)), view);
     return true;
 }

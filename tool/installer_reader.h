@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "package/package_format.h"
+#include "tool/installer_resources.h"
 #include "tool/pe_certificate.h"
 
 struct SlotView {
@@ -66,6 +67,7 @@ struct InstallerView {
     std::optional<SaverDataView> saverData;
     ChecksumView checksum;
     TailView tail;
+    ResourcesView resources;            // the program's icon, version and manifest
     std::vector<std::string> problems;  // one line each; empty when the stub would manage
 };
 

@@ -374,6 +374,38 @@ bool readSlot(const toml::table& table, std::size_t slot, const std::filesystem:
     return true;
 }
 
+// [installer]: the icon file and the version texts; their values are judged when the installer
+// is built, so that a library caller's manifest gets the same refusals.
+void readInstallerIdentity(const toml::table& table, const std::filesystem::path& base,
+                           InstallerIdentity& identity, std::vector<std::string>& problems,
+                           const ManifestFileAccess& access) {
+    TableReader reader(table, "[installer]", problems);
+    const std::size_t before = problems.size();
+    std::string icon;
+    const bool hasIcon = reader.text("icon", icon);
+    const auto optionalText = [&reader](std::string_view key, std::optional<std::string>& out) {
+        std::string value;
+        if (reader.text(key, value)) out = value;
+    };
+    optionalText("productName", identity.productName);
+    optionalText("version", identity.version);
+    optionalText("company", identity.company);
+    optionalText("copyright", identity.copyright);
+    optionalText("fileDescription", identity.fileDescription);
+    reader.rejectUnknownKeys();
+    if (problems.size() != before || !hasIcon) return;
+    if (icon.empty()) {
+        reader.fail("icon", "is empty; leave it out for the stub's own icon");
+        return;
+    }
+    std::string error;
+    if (!access.readFile(base / std::filesystem::u8path(icon), identity.iconBytes, error)) {
+        problems.push_back("[installer] icon: " + error);
+        return;
+    }
+    identity.iconFile = icon;
+}
+
 }  // namespace
 
 bool parseManifest(std::string_view text, const std::filesystem::path& baseFolder,
@@ -405,7 +437,16 @@ bool parseManifest(std::string_view text, const std::filesystem::path& baseFolde
         reader.fail("saverName", "is missing");
     }
     const toml::node* slots = reader.find("slots");
+    const toml::node* installer = reader.find("installer");
     reader.rejectUnknownKeys();
+    if (installer != nullptr) {
+        if (!installer->is_table()) {
+            problems.push_back("installer must be a table: [installer]");
+        } else {
+            readInstallerIdentity(*installer->as_table(), baseFolder, manifest.installer, problems,
+                                  access);
+        }
+    }
 
     if (slots != nullptr) {
         if (!slots->is_table()) {

@@ -5,6 +5,7 @@
 #include "tool/ansi_text.h"
 #include "tool/package_checks.h"
 #include "tool/package_checksum.h"
+#include "tool/pe_resource_section.h"
 #include "tool/pe_patch.h"
 #include "tool/placeholder_slots.h"
 
@@ -20,6 +21,33 @@ std::string joined(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
     return text;
+}
+
+// The author's icon and version information into the stub's resource section (the fields are
+// checked before); the caller adds "stub: " to an error.
+bool writeInstallerResources(const Manifest& manifest, std::vector<std::uint8_t>& stub,
+                             std::string& error) {
+    ProgramResources resources;
+    // A stub whose headers the resource reader cannot follow is packed as before, unless the
+    // author asked for resources it cannot take.
+    std::string readError;
+    if (!readProgramResources(stub, resources, readError) && manifest.installer.anyGiven()) {
+        error = readError;
+        return false;
+    }
+    if (!resources.present) {
+        if (!manifest.installer.anyGiven()) return true;
+        error = "the stub has no resource section (.rsrc) for the installer's icon and version";
+        return false;
+    }
+    std::vector<ResourceEntry> entries;
+    std::vector<std::string> problems;
+    if (!installerResourceEntries(manifest.installer, manifest.saverName, resources.entries,
+                                  entries, problems)) {
+        error = joined(problems);
+        return false;
+    }
+    return replaceProgramResources(stub, entries, error);
 }
 
 }  // namespace
@@ -120,8 +148,18 @@ bool buildInstaller(const Manifest& given, std::span<const std::uint8_t> stub,
         }
     }
 
+    // The [installer] fields are checked whatever the stub: a refusal names the manifest entry.
+    {
+        std::vector<ResourceEntry> entries;
+        std::vector<std::string> problems;
+        if (!installerResourceEntries(manifest.installer, manifest.saverName, {}, entries,
+                                      problems)) {
+            error = joined(problems);
+            return false;
+        }
+    }
     output.assign(stub.begin(), stub.end());
-    if (!patchInstallerSize(output, error)) {
+    if (!writeInstallerResources(manifest, output, error) || !patchInstallerSize(output, error)) {
         error = "stub: " + error;
         output.clear();
         return false;
@@ -172,5 +210,9 @@ bool buildInstaller(const Manifest& given, std::span<const std::uint8_t> stub,
     if (options.writeChecksum && !manifest.slots[kSlotUnused]) {
         stampPackageChecksum(std::span(output).subspan(headerAt));
     }
+    // The PE checksum covers the whole file; a signer sets it again when it signs. A stub that
+    // carries none (0: the loader checks nothing) is left without.
+    std::uint32_t computed = 0, recorded = 0;
+    if (peChecksumOf(stub, computed, recorded) && recorded != 0) updatePeChecksum(output);
     return true;
 }

@@ -22,6 +22,7 @@
 
 #include "codec/dcl.h"
 #include "package/package_format.h"
+#include "tool/installer_resources.h"
 #include "tool/saver_data_builder.h"
 #include "tool/stored_form.h"
 
@@ -41,6 +42,9 @@ struct Manifest {
     std::uint8_t offerControlPanel = 0;
     std::string saverName;  // UTF-8; stored in the ANSI code page, at most 64 bytes there
     std::array<std::optional<SlotInput>, kSlotCount> slots;  // slot 0 stays empty
+    // The installer's icon and version information ([installer]); written into a stub that
+    // has a resource section, with defaults for what is not given.
+    InstallerIdentity installer;
 };
 
 struct BuildOptions {
@@ -54,7 +58,10 @@ struct BuildOptions {
     std::function<void(const std::string&)> progress;
 };
 
-// Writes stub + header + entries into output. A checked build first puts a placeholder (an empty
+// Writes stub + header + entries into output. A stub with resources gets the installer's own
+// (tool/installer_resources.h) before INSTALLER_SIZE_IN_BYTES is set; a stub without them is
+// packed as it is, and refused when the manifest gives [installer] fields. The PE checksum is
+// set last, over the whole file. A checked build first puts a placeholder (an empty
 // file for the work folder, tool/placeholder_slots.h) into each extracted slot left empty that
 // takes one: slots 7, 9 and 10, and slot 3 when installMode shows no preview. On failure returns
 // false, leaves output empty and sets error to one line per problem, each naming the manifest entry

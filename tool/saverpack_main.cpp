@@ -138,7 +138,9 @@ bool hasFileProblem(const std::string& lines) {
         at = end + 1;
         // The manifest file itself.
         if (line.starts_with("cannot ") || line.starts_with("\"")) return true;
-        // "[slots.N] file: ...", "[slots.8.saverData] settings: ..." or "... folder: ...".
+        // "[slots.N] file: ...", "[slots.8.saverData] settings: ..." or "... folder: ...",
+        // and the installer's icon: "[installer] icon: ...".
+        if (line.starts_with("[installer] icon: ")) return true;
         if (!line.starts_with("[slots.")) continue;
         const std::size_t close = line.find("] ");
         if (close == std::string_view::npos) continue;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A finished installer signed the way an author signs it, then checked three ways: the signing
+# A finished installer with the author's icon and version signed the way an author signs it,
+# then checked three ways: the signing
 # tool's own verification, `saverpack verify`, and a quiet start of the signed stub under Wine.
 # Then two changes after signing, each caught by the package check, the signature, or both.
 #
@@ -49,9 +50,16 @@ echo "one" >data/one.txt
 cp "$impborl" impborl.dll
 printf 'MZ engine' >engine.scr
 echo extra >extra.txt
+# The author's icon: 32x32 and 16x16, 4-bit, as an icon editor saves them.
+convert -size 32x32 xc:red \( -size 16x16 xc:red \) -colors 16 -type Palette icon.ico 2>/dev/null
+expect "an .ico file was made for the installer" test -s icon.ico
 cat >manifest.toml <<'TOML'
 installMode = 4
 saverName = "Signed Sea"
+[installer]
+icon = "icon.ico"
+version = "7.6.5.4"
+company = "Signed Sea Works"
 [slots.1]
 file = "impborl.dll"
 name = "impborl.dat"
@@ -81,6 +89,11 @@ saverpack() { wine "$saverpack" "$@" 2>/dev/null | tr -d '\r'; return "${PIPESTA
 
 expect "saverpack builds the installer from the shipping i686 stub" \
     saverpack build "$(win "$work/manifest.toml")" -o "$(win "$work/unsigned.exe")" --stub "$(win "$stub")" --quiet
+saverpack inspect "$(win "$work/unsigned.exe")" >inspect-unsigned.txt
+expect "the installer carries the author's version" grep -qx '  version: 7.6.5.4' inspect-unsigned.txt
+expect "the installer carries the author's company" grep -qx '  CompanyName: "Signed Sea Works"' inspect-unsigned.txt
+expect "the installer carries the author's icon, two images" \
+    grep -Eq '^  icon: 32x32 [0-9]+-bit \([0-9]+ bytes\), 16x16 [0-9]+-bit \([0-9]+ bytes\)$' inspect-unsigned.txt
 osslsigncode sign -certs cert.pem -key key.pem -h sha256 -n Name -in unsigned.exe -out signed.exe \
     >ossl-sign.txt 2>&1
 expect "osslsigncode signs it" test $? -eq 0
@@ -96,6 +109,12 @@ expect "saverpack verify passes the signed installer" test $verify_rc -eq 0
 expect "verify: the package checksum still matches" grep -q '^checksum: CRC-32C 0x[0-9A-F]* over [0-9]* bytes, matches$' verify-signed.txt
 expect "verify: the bytes after the package are the certificate table and nothing else" \
     grep -q '^signature: certificate table at [0-9]* ([0-9]* bytes), the only bytes after the package$' verify-signed.txt
+expect "verify: the resources are well formed after signing (no problem lines)" \
+    test "$(grep -vc '^checksum: \|^signature: \|^ok$' verify-signed.txt)" = 0
+saverpack inspect "$(win "$work/signed.exe")" >inspect-signed.txt
+expect "signing left the icon and version as they were" \
+    cmp -s <(sed -n '/^resources:/,/^header:/p' inspect-unsigned.txt) \
+           <(sed -n '/^resources:/,/^header:/p' inspect-signed.txt)
 
 # A quiet start through the launcher fixture: the stub reads its header, which it only does after
 # the package check passed, installs the saver and ends with exit code 0.

@@ -4,8 +4,8 @@
 # (its known DLLs), so that no DLL planted beside an installer is loaded through an import. The
 # C++ runtime, libgcc and winpthread are linked in; comctl32, version and the rich edit library
 # are loaded at run time by full path.
-# With a budget, the file may not grow past that many bytes: the stub travels inside every
-# installer, and growth should be seen in the change that causes it.
+# With a budget, the file without its resources may not grow past that many bytes: the stub
+# travels inside every installer, and growth should be seen in the change that causes it.
 # Usage: check-pe.sh OBJDUMP STUB.exe PROCESSOR [BUDGET_BYTES]
 set -u
 objdump=$1 stub=$2 processor=$3 budget=${4:-}
@@ -56,10 +56,23 @@ if [ "$processor" = i686 ]; then
     done
 fi
 
+# The budget is the code's: everything but the resource section, which the authoring tool
+# replaces with the author's icon and version, so its size is the author's choice. The
+# stub's own default resources are reported beside it.
 size=$(stat -c %s "$stub")
-if [ -n "$budget" ] && [ "$size" -gt "$budget" ]; then
-    echo "$(basename "$stub") is $size bytes, over its budget of $budget bytes"
+# "Idx Name Size VMA LMA File-off Algn" per section, in file order.
+offsets=$("$objdump" -h "$stub" | awk '$1 ~ /^[0-9]+$/ { print $2, $6 }')
+rsrc_at=0 next_at=0 seen=0
+while read -r name offset; do
+    if [ $seen = 1 ] && [ $next_at = 0 ]; then next_at=$((16#$offset)); fi
+    if [ "$name" = .rsrc ]; then seen=1 rsrc_at=$((16#$offset)); fi
+done <<<"$offsets"
+[ $seen = 1 ] && [ $next_at = 0 ] && next_at=$size
+resources=$((next_at - rsrc_at))
+code=$((size - resources))
+if [ -n "$budget" ] && [ "$code" -gt "$budget" ]; then
+    echo "$(basename "$stub") has $code bytes of code and data, over its budget of $budget bytes"
     fail=1
 fi
-echo "$(basename "$stub") ($want_magic): $size bytes${budget:+ of $budget}; imports: $(echo $dlls)"
+echo "$(basename "$stub") ($want_magic): $size bytes: $code of code and data${budget:+ (budget $budget)}, $resources of resources; imports: $(echo $dlls)"
 exit $fail

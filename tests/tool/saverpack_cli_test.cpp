@@ -517,3 +517,87 @@ TEST(PePatch, SyntheticHeadersAndDamagedOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sources of writePackageSources with an [installer] table and a stub with resources.
+CliRun buildWithInstallerTable(const TempFolder& folder, const std::string& table) {
+    writePackageSources(folder);
+    std::string error;
+    EXPECT_TRUE(writeFileBytes(folder.path() / "stub.exe",
+                               makeSyntheticPe({.resources = sampleStubResources()}), error));
+    std::stringstream manifest;
+    manifest << std::ifstream(folder.path() / "manifest.toml").rdbuf();
+    folder.write("manifest.toml", manifest.str() + "[installer]\n" + table + "\n");
+    const std::string dir = folder.path().string();
+    return saverpack(folder, "build " + dir + "/manifest.toml -o " + dir + "/out.exe --stub " +
+                                 dir + "/stub.exe");
+}
+
+TEST(SaverpackCli, InspectShowsTheInstallersIconAndVersion) {
+    TempFolder folder;
+    // One 16x16 4-bit bitmap image of 40 + 64 + 128 + 64 bytes.
+    std::string ico("\0\0\1\0\1\0\x10\x10\x10\0\1\0\4\0\x28\1\0\0\x16\0\0\0", 22);
+    std::string image(296, '\0');
+    image[0] = 40;
+    folder.write("saver.ico", ico + image);
+    CliRun build = buildWithInstallerTable(
+        folder, "icon = \"saver.ico\"\nversion = \"4.3.2.1\"\ncompany = \"Tabby Ltd\"");
+    ASSERT_EQ(build.exitCode, 0) << build.err;
+    const std::string dir = folder.path().string();
+
+    CliRun inspect = saverpack(folder, "inspect " + dir + "/out.exe");
+    ASSERT_EQ(inspect.exitCode, 0) << inspect.err;
+    EXPECT_NE(inspect.out.find("  manifest: 176 bytes, execution level highestAvailable\n"
+                               "  version: 4.3.2.1\n"
+                               "  CompanyName: \"Tabby Ltd\"\n"
+                               "  FileDescription: \"Cli Saver Setup\"\n"
+                               "  FileVersion: \"4.3.2.1\"\n"
+                               "  ProductName: \"Cli Saver\"\n"
+                               "  ProductVersion: \"4.3.2.1\"\n"
+                               "  icon: 16x16 4-bit (296 bytes)\n"),
+              std::string::npos)
+        << inspect.out;
+
+    CliRun json = saverpack(folder, "inspect --json " + dir + "/out.exe");
+    ASSERT_EQ(json.exitCode, 0);
+    const auto parsed = nlohmann::json::parse(json.out);
+    const auto& resources = parsed.at("resources");
+    EXPECT_EQ(resources.at("present"), true);
+    EXPECT_EQ(resources.at("executionLevel"), "highestAvailable");
+    EXPECT_EQ(resources.at("version"), "4.3.2.1");
+    EXPECT_EQ(resources.at("strings").at("CompanyName"), "Tabby Ltd");
+    EXPECT_EQ(resources.at("icons").size(), 1u);
+    EXPECT_EQ(resources.at("icons")[0].at("size"), 296);
+
+    CliRun verify = saverpack(folder, "verify " + dir + "/out.exe");
+    EXPECT_EQ(verify.exitCode, 0) << verify.out;
+}
+
+TEST(SaverpackCli, InstallerTableRefusalsAndTheirExitCodes) {
+    struct Case {
+        const char* table;
+        int exitCode;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"version = \"1.2.3.4.5\"", 1,
+         "  [installer] version \"1.2.3.4.5\": must be four numbers from 0 to 65535 separated by "
+         "dots, like \"1.2.0.0\"\n"},
+        {"icon = \"bad.ico\"", 1,
+         "  [installer] icon \"bad.ico\": is not an icon file (it does not begin with an icon "
+         "directory)\n"},
+        {"icon = \"missing.ico\"", 3, "  [installer] icon: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        TempFolder folder;
+        folder.write("bad.ico", "BM not an icon");
+        CliRun build = buildWithInstallerTable(folder, c.table);
+        EXPECT_EQ(build.exitCode, c.exitCode) << build.err;
+        EXPECT_NE(build.err.find(c.line), std::string::npos) << build.err;
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "out.exe"));
+    }
+}
+
+}  // namespace

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "tool/icon_file.h"
+#include "tool/version_info.h"
+
 namespace {
 
 void put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) {
@@ -15,11 +18,35 @@ void put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
 
 }  // namespace
 
+std::vector<ResourceEntry> sampleStubResources() {
+    const std::string manifest =
+        "<assembly><trustInfo><security><requestedPrivileges>"
+        "<requestedExecutionLevel level=\"highestAvailable\" uiAccess=\"false\"/>"
+        "</requestedPrivileges></security></trustInfo></assembly>";
+    IconImage image;
+    image.width = image.height = 16;
+    image.planes = 1;
+    image.bitCount = 4;
+    image.bytes.assign(40 + 64 + 128 + 64, 0);
+    image.bytes[0] = 40;
+    VersionInfo version;
+    version.fileVersion = version.productVersion = {1, 0, 0, 0};
+    version.strings = {{"ProductName", "Screen Saver"}};
+    return {{kResourceManifest, 1, 0x409, {manifest.begin(), manifest.end()}},
+            {kResourceIcon, 1, 0x409, image.bytes},
+            {kResourceGroupIcon, 1, 0x409, encodeIconGroup({image}, 1)},
+            {kResourceVersion, 1, 0x409, encodeVersionInfo(version)}};
+}
+
 std::vector<std::uint8_t> makeSyntheticPe(const SyntheticPeOptions& options) {
     const std::size_t peAt = options.compact ? 0x40 : 0x80;
     const std::uint16_t optionalSize = options.pe32Plus ? 240 : 224;
     const int codeSections = options.compact ? 0 : 1;
-    const int sections = codeSections + options.sizeSectionCount;
+    const bool resources = options.resources && !options.compact;
+    const int extraSections =
+        resources ? 1 + (options.relocations ? 1 : 0) + (options.afterResources.empty() ? 0 : 1)
+                  : 0;
+    const int sections = codeSections + options.sizeSectionCount + extraSections;
     const std::size_t tableAt = peAt + 4 + 20 + optionalSize;
     const std::size_t textAt = options.compact ? tableAt + 40 * sections : 0x400;
     const std::size_t textSize = options.compact ? 0 : 0x200;
@@ -52,6 +79,46 @@ std::vector<std::uint8_t> makeSyntheticPe(const SyntheticPeOptions& options) {
             static_cast<std::uint32_t>(textAt + textSize + i * options.sizeSectionRawSize);
         section(codeSections + i, options.sizeSectionName, rawAt, options.sizeSectionRawSize);
         if (options.sizeSectionRawSize >= 4) put32(b, rawAt, 0x7FFFFFFF);
+    }
+    const std::size_t optionalAt = peAt + 24;
+    put32(b, optionalAt + 64, options.checksum);
+    if (!resources) return b;
+
+    put32(b, optionalAt + 32, 0x1000);  // SectionAlignment
+    put32(b, optionalAt + 36, 0x200);   // FileAlignment
+    const std::size_t countAt = optionalAt + (options.pe32Plus ? 108 : 92);
+    put32(b, countAt, 16);
+    int index = codeSections + options.sizeSectionCount;
+    const auto rva = [](int i) { return static_cast<std::uint32_t>(0x1000 * (i + 1)); };
+    const auto tree = writeResourceTree(*options.resources, rva(index));
+    const auto rawSize = static_cast<std::uint32_t>((tree.size() + 0x1FF) & ~std::size_t{0x1FF});
+    auto rawAt = static_cast<std::uint32_t>(b.size());
+    b.resize(rawAt + rawSize, 0);
+    std::copy(tree.begin(), tree.end(), b.begin() + rawAt);
+    section(index, ".rsrc", rawAt, rawSize);
+    put32(b, tableAt + 40 * index + 8, static_cast<std::uint32_t>(tree.size()));
+    put32(b, tableAt + 40 * index + 36, 0xC0000040);  // initialised data, read and write
+    put32(b, countAt + 4 + 8 * 2, rva(index));
+    put32(b, countAt + 4 + 8 * 2 + 4, static_cast<std::uint32_t>(tree.size()));
+    put32(b, optionalAt + 8, 0x200 * (options.sizeSectionCount + 1) + rawSize);
+    auto addSection = [&](const std::string& name) {
+        ++index;
+        rawAt = static_cast<std::uint32_t>(b.size());
+        b.resize(rawAt + 0x200);
+        for (std::size_t i = 0; i < 0x200; ++i) b[rawAt + i] = static_cast<std::uint8_t>(i + 1);
+        section(index, name, rawAt, 0x200);
+    };
+    if (!options.afterResources.empty()) addSection(options.afterResources);
+    if (options.relocations) {
+        addSection(".reloc");
+        put32(b, countAt + 4 + 8 * 5, rva(index));
+        put32(b, countAt + 4 + 8 * 5 + 4, 4);
+    }
+    put32(b, optionalAt + 56, rva(index + 1));  // SizeOfImage
+    if (options.stringTable) {
+        put32(b, peAt + 12, static_cast<std::uint32_t>(b.size()));  // PointerToSymbolTable
+        const char table[] = "\x0e\0\0\0.eh_frame";
+        b.insert(b.end(), table, table + 14);
     }
     return b;
 }
