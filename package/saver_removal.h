@@ -53,10 +53,8 @@ struct RemovalOutcome {
 // Whether the step's folder, file or entry (under HKLM or HKCU) is there.
 bool removalStepPresent(const RemovalStep& step);
 
-
 // Runs every step whatever the one before did: folders with everything in them
 // (deleteFolderTree), files with their attributes cleared, the entry from whichever root holds
 // it by rule. What is in use stays and shows as remaining.
-std::vector<RemovalOutcome> removeSaverSteps(const std::vector<RemovalStep>& steps,
-                                             EntryRule rule);
+std::vector<RemovalOutcome> removeSaverSteps(const std::vector<RemovalStep>& steps, EntryRule rule);
 #endif

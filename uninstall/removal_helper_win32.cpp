@@ -23,8 +23,8 @@ std::string helperCopyPath() {
     char folder[MAX_PATH + 1];
     const DWORD length = ::GetTempPathA(sizeof folder, folder);
     if (length == 0 || length >= sizeof folder) return {};
-    return std::string(folder, length) + "nrv-uninstall-" + std::to_string(::GetCurrentProcessId()) +
-           ".exe";
+    return std::string(folder, length) + "nrv-uninstall-" +
+           std::to_string(::GetCurrentProcessId()) + ".exe";
 }
 
 // MoveFileEx with no target records the file in the system's list of files to delete at the
@@ -46,8 +46,8 @@ bool startHelper(const std::string& copy, const std::string& engineFile) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
-    if (!::CreateProcessA(copy.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                          nullptr, &startup, &started)) {
+    if (!::CreateProcessA(copy.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                          &startup, &started)) {
         return false;
     }
     // The helper runs on its own; this process only lets go of its handles.

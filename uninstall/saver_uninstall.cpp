@@ -39,8 +39,8 @@ int findRunningEngine(const std::vector<RemovalStep>& steps, const std::string& 
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (steps[i].kind != RemovalKind::File) continue;
         const std::string stepShort = shortFormOf(steps[i].target);
-        if (!stepShort.empty() && runningEngineStep({{RemovalKind::File, stepShort}},
-                                                    engineShort) == 0) {
+        if (!stepShort.empty() &&
+            runningEngineStep({{RemovalKind::File, stepShort}}, engineShort) == 0) {
             return static_cast<int>(i);
         }
     }
@@ -80,11 +80,11 @@ extern "C" int __cdecl nrvUninstallSaver(const char* saverNameText, const char* 
     }
 
     // The same list, by the same rules, that the installer's abort clean-up removes.
-    std::vector<RemovalStep> steps = saverRemovalSteps(
-        saverFootprint(folders, osCode, saverName, engineFileNameOf(saverName)));
-    const int engineStep = findRunningEngine(
-        steps, engineAsStepsName(enginePath, osCode == kOsWow64, folders.windowsDir,
-                                 folders.sysNativeDir));
+    std::vector<RemovalStep> steps =
+        saverRemovalSteps(saverFootprint(folders, osCode, saverName, engineFileNameOf(saverName)));
+    const int engineStep =
+        findRunningEngine(steps, engineAsStepsName(enginePath, osCode == kOsWow64,
+                                                   folders.windowsDir, folders.sysNativeDir));
     std::string engineFile;
     if (engineStep >= 0) {
         engineFile = steps[static_cast<std::size_t>(engineStep)].target;

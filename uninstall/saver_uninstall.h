@@ -16,13 +16,22 @@
 extern "C" {
 #endif
 
-/* The results, which the engine returns as its exit code (the system's own numbers). */
-#define NRV_UNINSTALL_DONE 0                /* everything removed */
-#define NRV_UNINSTALL_BAD_CALL 87           /* the saver name is not a plain file name */
-#define NRV_UNINSTALL_CANCELLED 1602        /* the user said Cancel: nothing touched */
-#define NRV_UNINSTALL_INCOMPLETE 1603       /* something stayed; the report named it */
-#define NRV_UNINSTALL_NOT_INSTALLED 1605    /* nothing of the saver was there */
-#define NRV_UNINSTALL_RESTART_PENDING 3010  /* removed; the engine's file goes at restart */
+#ifdef _WIN32
+#define NRV_UNINSTALL_CALL __cdecl
+#else
+#define NRV_UNINSTALL_CALL /* the header's codes are read by the portable rules too */
+#endif
+
+/* The results, which the engine returns as its exit code: the system's own numbers for these
+ * outcomes (ERROR_INVALID_PARAMETER, ERROR_INSTALL_USEREXIT, ERROR_INSTALL_FAILURE,
+ * ERROR_UNKNOWN_PRODUCT, ERROR_SUCCESS_REBOOT_REQUIRED), so that a program that runs the
+ * uninstall command reads them as it reads any uninstaller's. */
+#define NRV_UNINSTALL_DONE 0               /* everything removed */
+#define NRV_UNINSTALL_BAD_CALL 87          /* the saver name is not a plain file name */
+#define NRV_UNINSTALL_CANCELLED 1602       /* the user said Cancel: nothing touched */
+#define NRV_UNINSTALL_INCOMPLETE 1603      /* something stayed; the report named it */
+#define NRV_UNINSTALL_NOT_INSTALLED 1605   /* nothing of the saver was there */
+#define NRV_UNINSTALL_RESTART_PENDING 3010 /* removed; the engine's file goes at restart */
 
 /* saverName: the saver name the package was built with (saverName in the manifest), in the
  *   system's ANSI code page. It names the data folder, the engine "<saverName>.scr" in the
@@ -35,8 +44,8 @@ extern "C" {
  * to a short-lived helper that deletes it once the engine has ended, reports what could not be
  * removed, and returns one of the codes above. Call it from the engine's main thread, before
  * any window of the engine is made; return its result from WinMain at once. */
-int __cdecl nrvUninstallSaver(const char* saverName, const char* enginePath,
-                              const char* commandLine);
+int NRV_UNINSTALL_CALL nrvUninstallSaver(const char* saverName, const char* enginePath,
+                                         const char* commandLine);
 
 #ifdef __cplusplus
 }

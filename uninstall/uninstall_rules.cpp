@@ -107,7 +107,8 @@ int runningEngineStep(const std::vector<RemovalStep>& steps, const std::string& 
 }
 
 std::string uninstallQuestion(const std::string& saverName) {
-    return "Remove " + makeSaverDisplayName(saverName) + " and all of its files from this computer?";
+    return "Remove " + makeSaverDisplayName(saverName) +
+           " and all of its files from this computer?";
 }
 
 UninstallReport uninstallReport(const std::string& saverName,

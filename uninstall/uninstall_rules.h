@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "package/saver_removal.h"
+#include "uninstall/saver_uninstall.h"
 
-// The exit codes, the system's own numbers for these outcomes, so that a program that runs
-// the uninstall command reads them as it reads any uninstaller's.
-inline constexpr int kUninstallDone = 0;
-inline constexpr int kUninstallBadCall = 87;            // ERROR_INVALID_PARAMETER
-inline constexpr int kUninstallCancelled = 1602;        // ERROR_INSTALL_USEREXIT
-inline constexpr int kUninstallIncomplete = 1603;       // ERROR_INSTALL_FAILURE
-inline constexpr int kUninstallNotInstalled = 1605;     // ERROR_UNKNOWN_PRODUCT
-inline constexpr int kUninstallRestartPending = 3010;   // ERROR_SUCCESS_REBOOT_REQUIRED
+// The exit codes of the C entry point's header, where an engine's author reads them.
+inline constexpr int kUninstallDone = NRV_UNINSTALL_DONE;
+inline constexpr int kUninstallBadCall = NRV_UNINSTALL_BAD_CALL;
+inline constexpr int kUninstallCancelled = NRV_UNINSTALL_CANCELLED;
+inline constexpr int kUninstallIncomplete = NRV_UNINSTALL_INCOMPLETE;
+inline constexpr int kUninstallNotInstalled = NRV_UNINSTALL_NOT_INSTALLED;
+inline constexpr int kUninstallRestartPending = NRV_UNINSTALL_RESTART_PENDING;
 
 struct UninstallArguments {
     bool quiet = false;  // "/q" or "-q", any letter case: no question, no report

@@ -42,7 +42,8 @@ std::string installerWithSampleEngine() {
     recipe.saverName = kSaver;
     recipe.dataFiles = defaultDataFiles();
     Manifest manifest = manifestOf(recipe);
-    manifest.slots[kSlotEngine] = SlotInput{kEngine, kKindSystem, readBytes(sampleEnginePath()), {}};
+    manifest.slots[kSlotEngine] =
+        SlotInput{kEngine, kKindSystem, readBytes(sampleEnginePath()), {}};
     BuildOptions options;
     std::vector<std::uint8_t> installer;
     std::string error;
@@ -324,10 +325,11 @@ TEST_F(Uninstall, ADataFileHeldOpenIsReportedAndStays) {
     EXPECT_EQ(*run.exitCode, 1603u);
     ASSERT_EQ(run.boxes.size(), 2u) << boxesText(run.boxes);
     EXPECT_EQ(run.boxes[1].caption, "Error");
-    EXPECT_EQ(run.boxes[1].text,
-              "Sample Starfield Screen Saver could not be removed completely. These remain:\r\n\r\n" +
-                  vendorDataDir() + kSaver +
-                  "\r\n\r\nClose the programs that use them, then remove them by hand.");
+    EXPECT_EQ(
+        run.boxes[1].text,
+        "Sample Starfield Screen Saver could not be removed completely. These remain:\r\n\r\n" +
+            vendorDataDir() + kSaver +
+            "\r\n\r\nClose the programs that use them, then remove them by hand.");
     // The held file and its folder stay (the folder's removal stops at the first file that
     // stays, as the abort clean-up's does); the engines and the entry go.
     EXPECT_TRUE(exists(held));

@@ -51,8 +51,8 @@ TEST(UninstallArguments, QuietAndTheHelpersSwitch) {
 TEST(UninstallArguments, TheHelpersCommandLineReadsBack) {
     EXPECT_EQ(helperArguments(77, "C:\\windows\\Sysnative\\Sample Starfield.scr"),
               "/u /nrv-remove-after=77 \"C:\\windows\\Sysnative\\Sample Starfield.scr\"");
-    const UninstallArguments a =
-        parseUninstallArguments(helperArguments(77, "C:\\windows\\Sysnative\\Sample Starfield.scr"));
+    const UninstallArguments a = parseUninstallArguments(
+        helperArguments(77, "C:\\windows\\Sysnative\\Sample Starfield.scr"));
     EXPECT_TRUE(a.helper);
     EXPECT_EQ(a.waitHandle, 77u);
     EXPECT_EQ(a.helperTarget, "C:\\windows\\Sysnative\\Sample Starfield.scr");
@@ -78,9 +78,9 @@ TEST(RunningEngine, TheNativeSystemFolderIsReachedThroughSysnativeUnderWow64) {
     };
     for (const EnginePathCase& c : cases) {
         SCOPED_TRACE(c.enginePath);
-        EXPECT_EQ(engineAsStepsName(c.enginePath, c.wow64, "C:\\windows\\",
-                                    "C:\\windows\\Sysnative\\"),
-                  c.expected);
+        EXPECT_EQ(
+            engineAsStepsName(c.enginePath, c.wow64, "C:\\windows\\", "C:\\windows\\Sysnative\\"),
+            c.expected);
     }
 }
 
@@ -131,48 +131,71 @@ TEST(UninstallReport, SaysWhatWasRemovedAndWhatRemains) {
         outcome(RemovalKind::UninstallEntry, "Aquarium", false, false);
 
     const std::vector<ReportCase> cases = {
-        {"all removed, the engine after it ends", {folderGone, engineGone, entryGone},
-         EngineFate::AfterExit, ReportKind::Information,
-         "Aquarium Screen Saver was removed from this computer.", 0},
+        {"all removed, the engine after it ends",
+         {folderGone, engineGone, entryGone},
+         EngineFate::AfterExit,
+         ReportKind::Information,
+         "Aquarium Screen Saver was removed from this computer.",
+         0},
         {"nothing there and the engine runs from elsewhere",
-         {folderAbsent, engineAbsent, entryAbsent}, EngineFate::NotTheSavers,
-         ReportKind::Information, "Aquarium Screen Saver is not installed. Nothing was removed.",
+         {folderAbsent, engineAbsent, entryAbsent},
+         EngineFate::NotTheSavers,
+         ReportKind::Information,
+         "Aquarium Screen Saver is not installed. Nothing was removed.",
          1605},
-        {"no steps at all", {}, EngineFate::NotTheSavers, ReportKind::Information,
-         "Aquarium Screen Saver is not installed. Nothing was removed.", 1605},
-        {"only the running engine was left of it", {folderAbsent, engineAbsent, entryAbsent},
-         EngineFate::AfterExit, ReportKind::Information,
-         "Aquarium Screen Saver was removed from this computer.", 0},
-        {"a part found is enough", {folderAbsent, engineAbsent, entryGone},
-         EngineFate::NotTheSavers, ReportKind::Information,
-         "Aquarium Screen Saver was removed from this computer.", 0},
-        {"the data folder held open", {folderStays, engineGone, entryGone}, EngineFate::AfterExit,
+        {"no steps at all",
+         {},
+         EngineFate::NotTheSavers,
+         ReportKind::Information,
+         "Aquarium Screen Saver is not installed. Nothing was removed.",
+         1605},
+        {"only the running engine was left of it",
+         {folderAbsent, engineAbsent, entryAbsent},
+         EngineFate::AfterExit,
+         ReportKind::Information,
+         "Aquarium Screen Saver was removed from this computer.",
+         0},
+        {"a part found is enough",
+         {folderAbsent, engineAbsent, entryGone},
+         EngineFate::NotTheSavers,
+         ReportKind::Information,
+         "Aquarium Screen Saver was removed from this computer.",
+         0},
+        {"the data folder held open",
+         {folderStays, engineGone, entryGone},
+         EngineFate::AfterExit,
          ReportKind::Error,
          "Aquarium Screen Saver could not be removed completely. These remain:\r\n\r\n"
          "C:\\ProgramData\\Norvale\\Aquarium\r\n\r\n"
          "Close the programs that use them, then remove them by hand.",
          1603},
-        {"folder and entry stay", {folderStays, engineGone, entryStays}, EngineFate::AfterExit,
+        {"folder and entry stay",
+         {folderStays, engineGone, entryStays},
+         EngineFate::AfterExit,
          ReportKind::Error,
          "Aquarium Screen Saver could not be removed completely. These remain:\r\n\r\n"
          "C:\\ProgramData\\Norvale\\Aquarium\r\nits entry in the list of programs\r\n\r\n"
          "Close the programs that use them, then remove them by hand.",
          1603},
-        {"the engine's own file stays", {folderGone, engineGone, entryGone}, EngineFate::Stays,
+        {"the engine's own file stays",
+         {folderGone, engineGone, entryGone},
+         EngineFate::Stays,
          ReportKind::Error,
          "Aquarium Screen Saver could not be removed completely. These remain:\r\n\r\n"
          "C:\\windows\\Sysnative\\Aquarium.scr\r\n\r\n"
          "Close the programs that use them, then remove them by hand.",
          1603},
-        {"the engine's own file at restart", {folderGone, engineGone, entryGone},
-         EngineFate::AtRestart, ReportKind::Information,
+        {"the engine's own file at restart",
+         {folderGone, engineGone, entryGone},
+         EngineFate::AtRestart,
+         ReportKind::Information,
          "Aquarium Screen Saver was removed. Its last file is deleted when Windows restarts.",
          3010},
     };
     for (const ReportCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const UninstallReport report =
-            uninstallReport("Aquarium", c.outcomes, c.engine, "C:\\windows\\Sysnative\\Aquarium.scr");
+        const UninstallReport report = uninstallReport("Aquarium", c.outcomes, c.engine,
+                                                       "C:\\windows\\Sysnative\\Aquarium.scr");
         EXPECT_EQ(report.kind, c.kind);
         EXPECT_EQ(report.text, c.text);
         EXPECT_EQ(report.exitCode, c.exitCode);
