@@ -71,7 +71,9 @@ int runRemovalHelper(std::uint32_t waitHandle, const std::string& target) {
     {
         const UniqueProcess engine(
             reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(waitHandle)));
-        ::WaitForSingleObject(engine.get(), INFINITE);
+        // A handle that is no process's (a command line typed by hand) waits for nothing.
+        if (::WaitForSingleObject(engine.get(), INFINITE) != WAIT_OBJECT_0)
+            return kUninstallBadCall;
     }
     bool deleted = false;
     for (int attempt = 0; attempt < kDeleteAttempts && !deleted; ++attempt) {

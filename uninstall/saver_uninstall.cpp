@@ -62,22 +62,25 @@ bool userAgrees(const std::string& saverName) {
 
 }  // namespace
 
-extern "C" int __cdecl nrvUninstallSaver(const char* saverNameText, const char* enginePathText,
-                                         const char* commandLineText) {
+extern "C" int NRV_UNINSTALL_CALL nrvUninstallSaver(const char* saverNameText,
+                                                    const char* enginePathText,
+                                                    const char* commandLineText) {
     const UninstallArguments arguments =
         parseUninstallArguments(commandLineText ? commandLineText : "");
-    if (arguments.helper) return runRemovalHelper(arguments.waitHandle, arguments.helperTarget);
-
     const std::string saverName = saverNameText ? saverNameText : "";
-    const std::string enginePath =
-        enginePathText && *enginePathText ? enginePathText : runningProgramPath();
+    if (saverName.empty() || !isSafeEntryName(saverName)) {
+        return arguments.quiet || arguments.helper ? badCallReport().exitCode
+                                                   : show(badCallReport());
+    }
     InstallerFolders folders;
     int osCode = -1;
-    if (saverName.empty() || !isSafeEntryName(saverName) ||
-        resolveSystemFolders(win32FolderPlatform(), folders) != kOk ||
+    if (resolveSystemFolders(win32FolderPlatform(), folders) != kOk ||
         GetOperatingSystem(osCode) != kOk) {
-        return arguments.quiet ? badCallReport().exitCode : show(badCallReport());
+        const UninstallReport report = foldersUnknownReport(saverName);
+        return arguments.quiet || arguments.helper ? report.exitCode : show(report);
     }
+    const std::string enginePath =
+        enginePathText && *enginePathText ? enginePathText : runningProgramPath();
 
     // The same list, by the same rules, that the installer's abort clean-up removes.
     std::vector<RemovalStep> steps =
@@ -85,6 +88,11 @@ extern "C" int __cdecl nrvUninstallSaver(const char* saverNameText, const char* 
     const int engineStep =
         findRunningEngine(steps, engineAsStepsName(enginePath, osCode == kOsWow64,
                                                    folders.windowsDir, folders.sysNativeDir));
+    if (arguments.helper) {
+        // The helper deletes nothing but the saver's own engine, whatever its command says.
+        if (runningEngineStep(steps, arguments.helperTarget) < 0) return kUninstallBadCall;
+        return runRemovalHelper(arguments.waitHandle, arguments.helperTarget);
+    }
     std::string engineFile;
     if (engineStep >= 0) {
         engineFile = steps[static_cast<std::size_t>(engineStep)].target;

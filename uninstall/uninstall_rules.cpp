@@ -146,3 +146,10 @@ UninstallReport badCallReport() {
             "This screen saver cannot remove itself: its name is not a plain file name.",
             kUninstallBadCall};
 }
+
+UninstallReport foldersUnknownReport(const std::string& saverName) {
+    return {ReportKind::Error,
+            makeSaverDisplayName(saverName) +
+                " could not be removed: Windows did not tell where its files are.",
+            kUninstallIncomplete};
+}

@@ -65,3 +65,5 @@ UninstallReport uninstallReport(const std::string& saverName,
                                 const std::string& engineFile);
 // The box for a call that cannot be served (a saver name that is not a bare file name).
 UninstallReport badCallReport();
+// The box when the system does not give its folders (or the WOW64 test fails): nothing touched.
+UninstallReport foldersUnknownReport(const std::string& saverName);

@@ -209,4 +209,18 @@ TEST(UninstallReport, TheQuestionAndTheNameOfASaverThatSaysSo) {
               "Wavesaver Classics is not installed. Nothing was removed.");
 }
 
+TEST(UninstallReport, CallsThatCannotBeServedTouchNothing) {
+    const UninstallReport bad = badCallReport();
+    EXPECT_EQ(bad.kind, ReportKind::Error);
+    EXPECT_EQ(bad.text,
+              "This screen saver cannot remove itself: its name is not a plain file name.");
+    EXPECT_EQ(bad.exitCode, 87);
+    const UninstallReport unknown = foldersUnknownReport("Aquarium");
+    EXPECT_EQ(unknown.kind, ReportKind::Error);
+    EXPECT_EQ(unknown.text,
+              "Aquarium Screen Saver could not be removed: Windows did not tell where its files "
+              "are.");
+    EXPECT_EQ(unknown.exitCode, 1603);
+}
+
 }  // namespace
