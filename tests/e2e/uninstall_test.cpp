@@ -384,6 +384,31 @@ TEST_F(Uninstall, AReinstallAfterTheUninstallIsWhole) {
     }
 }
 
+// An install by a user who may not write HKLM leaves its entry under HKCU: it goes all the same.
+TEST_F(Uninstall, AnEntryUnderTheCurrentUserGoesToo) {
+    install();
+    const std::string command = registeredCommand();
+    const std::string key =
+        std::string("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + kSaver;
+    ASSERT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, key.c_str()), ERROR_SUCCESS);
+    HKEY user = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &user, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(user, "DisplayName", 0, REG_SZ,
+                   reinterpret_cast<const BYTE*>("Sample Starfield Screen Saver"), 30);
+    RegSetValueExA(user, "UninstallString", 0, REG_SZ,
+                   reinterpret_cast<const BYTE*>(command.c_str()),
+                   static_cast<DWORD>(command.size() + 1));
+    RegCloseKey(user);
+
+    const UninstallRun run = runAsTheListDoes(command + " /q");
+    ASSERT_TRUE(run.exitCode.has_value());
+    EXPECT_EQ(*run.exitCode, 0u);
+    expectNothingOfTheSaver();
+    RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
+}
+
 // The system's own list of programs (Wine's uninstaller, a 64-bit program) finds the entry in
 // the 32-bit view and starts its command.
 TEST_F(Uninstall, TheSystemsListOfProgramsRunsIt) {
