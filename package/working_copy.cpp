@@ -11,6 +11,7 @@
 #include "package/header_position.h"
 #include "package/installer_size.h"
 #include "package/package_integrity.h"
+#include "package/saver_removal.h"
 #include "sys/file_operations.h"
 #include "sys/file_stream.h"
 #include "sys/install_error.h"
@@ -108,7 +109,7 @@ ResultCode readInstallerHeader(RunState& run) {
 
 void setSaverPaths(RunState& run) {
     run.saverName = saverNameOf(run.header);
-    run.saverDataDir = run.folders.vendorDataDir + run.saverName + "\\";
+    run.saverDataDir = saverDataDirOf(run.folders.vendorDataDir, run.saverName);
     const std::string& dataFileName = run.header.entries[kSlotSaverData].name;
     run.saverDataFilePath.clear();
     if (!dataFileName.empty() && isSafeEntryName(dataFileName)) {

@@ -61,7 +61,7 @@ ResultCode createNumberedWorkFolder(FolderPlatform& platform, const std::string&
     return error != kOk ? error : kErrAllCandidatesTaken;
 }
 
-ResultCode resolveInstallerFolders(FolderPlatform& platform, InstallerFolders& folders) {
+ResultCode resolveSystemFolders(FolderPlatform& platform, InstallerFolders& folders) {
     folders.windowsDir = getWindowsDir(platform);
     if (folders.windowsDir.empty()) return kErrFolderUnknown;
     folders.systemDir = getSystemDir(platform);
@@ -72,5 +72,11 @@ ResultCode resolveInstallerFolders(FolderPlatform& platform, InstallerFolders& f
     const std::string commonAppData = folderValue(platform.specialFolder(kCsidlCommonAppData));
     if (commonAppData.empty()) return kErrFolderUnknown;
     folders.vendorDataDir = commonAppData + kVendorFolder;
+    return kOk;
+}
+
+ResultCode resolveInstallerFolders(FolderPlatform& platform, InstallerFolders& folders) {
+    const ResultCode result = resolveSystemFolders(platform, folders);
+    if (result != kOk) return result;
     return createNumberedWorkFolder(platform, kWorkFolderBase, folders.workDir);
 }

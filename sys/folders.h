@@ -36,6 +36,9 @@ std::string getSystemDir(FolderPlatform& platform);
 std::string getSysNativeDir(FolderPlatform& platform);
 ResultCode createNumberedWorkFolder(FolderPlatform& platform, const std::string& baseName,
                                     std::string& folder);
+// Every folder value but WorkDir, creating nothing: what the engine's uninstall needs to find
+// the saver's files. 0, or kErrFolderUnknown when a value would be empty.
+ResultCode resolveSystemFolders(FolderPlatform& platform, InstallerFolders& folders);
 // 0, a Windows error number from the work folder's creation, or kErrFolderUnknown when a
 // folder value would be empty.
 ResultCode resolveInstallerFolders(FolderPlatform& platform, InstallerFolders& folders);

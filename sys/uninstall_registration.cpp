@@ -5,7 +5,11 @@ std::string uninstallKeyPath(const std::string& saverName) {
 }
 
 std::string uninstallCommand(const std::string& systemDir, const std::string& saverName) {
-    return systemDir + saverName + ".scr /u";
+    return systemDir + engineFileNameOf(saverName) + " /u";
+}
+
+std::string engineFileNameOf(const std::string& saverName) {
+    return saverName + ".scr";
 }
 
 bool usesShortUninstallCommand(const WindowsVersionFlags& flags) {

@@ -19,6 +19,8 @@ std::string uninstallKeyPath(const std::string& saverName);
 // The engine in the system folder with the switch "/u", without quotation marks even when the
 // path holds blanks (the engine's uninstall reads its command line that way).
 std::string uninstallCommand(const std::string& systemDir, const std::string& saverName);
+// The engine's file name that command names: the saver name with ".scr".
+std::string engineFileNameOf(const std::string& saverName);
 
 // Windows 95, 98 and ME get the short form of the command, when the system gives one.
 bool usesShortUninstallCommand(const WindowsVersionFlags& flags);
@@ -42,4 +44,6 @@ ResultCode unregisterUninstall(const std::string& saverName);
 // 0 when the key does not open (nothing to remove) or both values and the key went; -2202
 // otherwise, with what was deleted staying deleted.
 ResultCode removeUninstallEntry(const std::string& saverName, HKEY root);
+// Whether root holds the saver's key (read access only).
+bool uninstallEntryIn(const std::string& saverName, HKEY root);
 #endif

@@ -96,3 +96,14 @@ ResultCode removeUninstallEntry(const std::string& saverName, HKEY root) {
     if (!valuesDeleted) return kErrUninstallNotRemoved;
     return deleteKeyTree(root, path) ? kOk : kErrUninstallNotRemoved;
 }
+
+bool uninstallEntryIn(const std::string& saverName, HKEY root) {
+    if (saverName.empty()) return false;
+    HKEY opened = nullptr;
+    if (::RegOpenKeyExA(root, uninstallKeyPath(saverName).c_str(), 0, KEY_READ, &opened) !=
+        ERROR_SUCCESS) {
+        return false;
+    }
+    UniqueKey key(opened);
+    return true;
+}

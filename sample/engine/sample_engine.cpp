@@ -1,15 +1,18 @@
 // The sample screen saver engine: a black screen that ends at the first input. It answers the
 // switches Windows passes to a screen saver ("/s" show, "/c" configure, "/p HWND" preview) and
-// "/u", which the uninstall entry passes.
+// "/u", which the uninstall entry passes: the uninstall library removes the saver.
 #include <windows.h>
 
 #include <cstdint>
 #include <cstdlib>
 
+#include "uninstall/saver_uninstall.h"
+
 namespace {
 
 const char kClassName[] = "SampleStarfieldWindow";
 const char kTitle[] = "Sample Starfield";
+const char kSaverName[] = "Sample Starfield";  // saverName in sample.toml
 
 POINT gFirstCursor{};
 bool gHaveCursor = false;
@@ -106,7 +109,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
         const char option = static_cast<char>(*(arguments + 1) | 0x20);  // either letter case
         if (option == 's') return showFullScreen(instance);
         if (option == 'p') return showPreview(instance, handleAfter(arguments + 2));
-        if (option == 'u') return 0;  // nothing of the engine's own to remove
+        // Its result is the exit code a program running the uninstall command reads.
+        if (option == 'u') return nrvUninstallSaver(kSaverName, nullptr, arguments);
     }
     // "/c", or no switch at all: the settings dialog, which this sample does not have.
     MessageBoxA(nullptr, "This sample screen saver has no settings.", kTitle,
