@@ -184,6 +184,8 @@ wine explorer /desktop=bench,1024x768 "$(winpath "$nrv_root/build/win32-tests/be
     "$(winpath "$plan")" > "$out/table.txt" 2> "$out/runner.log" || status=$?
 tr -d '\r' < "$out/table.txt"
 echo "load after:  $(uptime)"
-grep -v ' done$' "$out/runner.log" | tr -d '\r' >&2 || true
+tr -d '\r' < "$out/runner.log" | grep -v ' done$' >&2 || true
+# The desktop's explorer need not pass the runner's exit code on: its report decides as well.
 [ -s "$out/table.txt" ] || status=1
+! grep -q -e 'not counted' -e 'no window' "$out/runner.log" || status=1
 exit $status

@@ -281,7 +281,17 @@ double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-std::string figure(const std::vector<double>& values, const char* format) {
+// Runs that did not count hold -1.
+std::vector<double> counted(const std::vector<double>& values) {
+    std::vector<double> kept;
+    for (double v : values) {
+        if (v >= 0) kept.push_back(v);
+    }
+    return kept;
+}
+
+std::string figure(const std::vector<double>& all, const char* format) {
+    const std::vector<double> values = counted(all);
     if (values.empty()) return "-";
     char text[96];
     const auto [low, high] = std::minmax_element(values.begin(), values.end());
@@ -294,6 +304,16 @@ std::string ratio(double ours, double theirs) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2fx", ours / theirs);
     return text;
+}
+
+// The median of the rounds' own ratios: the two runs of a round ran seconds apart, so a load
+// that comes and goes over minutes cancels out of each ratio.
+std::string pairedRatio(const std::vector<double>& ours, const std::vector<double>& theirs) {
+    std::vector<double> ratios;
+    for (std::size_t r = 0; r < ours.size() && r < theirs.size(); ++r) {
+        if (ours[r] >= 0 && theirs[r] > 0) ratios.push_back(ours[r] / theirs[r]);
+    }
+    return ratios.empty() ? "-" : ratio(median(ratios), 1.0);
 }
 
 long long fileSize(const std::string& path) {
@@ -362,6 +382,11 @@ int main(int argc, char** argv) {
     }
     auto& installers = plan.installers;
     const std::size_t count = installers.size();
+    for (auto& installer : installers) {
+        installer.installMs.assign(plan.runs, -1);
+        installer.startupMs.assign(plan.runs, -1);
+        installer.peakMiB.assign(plan.runs, -1);
+    }
     std::vector<double> floorMs, floorPeak, copyMs;
     bool failed = false;
 
@@ -386,8 +411,8 @@ int main(int argc, char** argv) {
                 ++installer.failures;
                 failed = true;
             } else {
-                installer.installMs.push_back(run.ms);
-                installer.peakMiB.push_back(double(run.peak) / kMiB);
+                installer.installMs[round] = run.ms;
+                installer.peakMiB[round] = double(run.peak) / kMiB;
             }
         }
         for (std::size_t k = 0; k < count; ++k) {
@@ -399,7 +424,7 @@ int main(int argc, char** argv) {
                              installer.label.c_str());
                 failed = true;
             } else {
-                installer.startupMs.push_back(ms);
+                installer.startupMs[round] = ms;
             }
         }
         if (!plan.floorProgram.empty()) {
@@ -417,7 +442,8 @@ int main(int argc, char** argv) {
     }
     freshState(plan);
 
-    std::printf("\nmedian [min-max] of %d runs each; ratios are %s's median over the other's\n",
+    std::printf("\nmedian [min-max] of %d runs each; a ratio is the median of the rounds' own "
+                "ratios of %s's figure to the other's\n",
                 plan.runs, installers[0].label.c_str());
     std::vector<std::string> header;
     for (const auto& installer : installers) header.push_back(installer.label);
@@ -428,7 +454,7 @@ int main(int argc, char** argv) {
         std::vector<std::string> cells;
         for (const auto& installer : installers) cells.push_back(figure(installer.*member, format));
         for (std::size_t i = 1; i < count; ++i) {
-            cells.push_back(ratio(median(installers[0].*member), median(installers[i].*member)));
+            cells.push_back(pairedRatio(installers[0].*member, installers[i].*member));
         }
         printRow(what, cells);
     };
