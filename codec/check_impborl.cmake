@@ -1,6 +1,16 @@
-# Fails the build unless the DLL exports exactly _crc32, _explode and _implode and imports only
-# from kernel32 (functions Windows 95 has) and msvcrt. Run as: cmake -DOBJDUMP=<objdump> -DDLL=<impborl.dll> -P <this file>
+# Fails the build unless the DLL exports exactly _crc32, _explode and _implode, imports only
+# from kernel32 (functions Windows 95 has) and msvcrt, and, given a BUDGET, stays within that
+# many bytes. Run as: cmake -DOBJDUMP=<objdump> -DDLL=<impborl.dll> [-DBUDGET=<bytes>] -P <this file>
 cmake_minimum_required(VERSION 3.25)
+
+# Every installer carries the library, stored: its bytes count like the stub's, under a budget
+# of their own (the explode is built for speed, the rest for size).
+if(BUDGET)
+  file(SIZE ${DLL} size)
+  if(size GREATER BUDGET)
+    message(FATAL_ERROR "${DLL} is ${size} bytes, over its budget of ${BUDGET} bytes")
+  endif()
+endif()
 
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
 if(failed)

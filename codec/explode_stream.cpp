@@ -1,7 +1,9 @@
 #include "codec/explode_stream.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "codec/dcl_codes.h"
 
@@ -17,14 +19,24 @@ constexpr std::size_t kFlushThreshold =
 static_assert(kFlushThreshold >= ExplodeState::kHistoryBytes + 4096,
               "each flush should pass on a few KiB at least");
 
-inline std::uint64_t loadLittleEndian64(const std::uint8_t* p) {
+// The bit buffer is as wide as a register: on a 32-bit processor a 64-bit buffer costs a pair of
+// registers and a branch for every shift. 32 bits hold, after a refill, the 24 that a literal
+// or a match's flag, length code and extra bits need; a match refills once more for its
+// distance (at most 14 bits). 64 bits hold a whole token.
+using BitBuffer = std::conditional_t<sizeof(void*) >= 8, std::uint64_t, std::uint32_t>;
+constexpr int kBufferBits = 8 * sizeof(BitBuffer);
+// After a refill at least this many bits are in the buffer, unless the input ended.
+constexpr int kRefilledBits = kBufferBits - 8;
+static_assert(kRefilledBits >= 1 + 7 + 8, "a match's length must fit one refill");
+
+inline BitBuffer loadLittleEndian(const std::uint8_t* p) {
     if constexpr (std::endian::native == std::endian::little) {
-        std::uint64_t value;
+        BitBuffer value;
         std::memcpy(&value, p, sizeof value);
         return value;
     } else {
-        std::uint64_t value = 0;
-        for (int i = 7; i >= 0; --i) value = value << 8 | p[i];
+        BitBuffer value = 0;
+        for (int i = int(sizeof value) - 1; i >= 0; --i) value = value << 8 | p[i];
         return value;
     }
 }
@@ -54,7 +66,7 @@ Status explodeStream(ExplodeState& state, const ExplodeIo& io) {
     const std::uint8_t* in = state.input;
     const std::uint8_t* inEnd = state.input;
     bool inputEnded = false;
-    std::uint64_t bits = 0;
+    BitBuffer bits = 0;
     int count = 0;  // goes below zero only when a token needed more bits than the stream had
 
     auto fetch = [&]() -> bool {
@@ -69,19 +81,22 @@ Status explodeStream(ExplodeState& state, const ExplodeIo& io) {
         inEnd = in + got;
         return true;
     };
-    // After a refill there are at least 56 bits unless the input ended; missing bits read as 0.
+    // After a refill there are at least kRefilledBits unless the input ended; missing bits read
+    // as 0.
     auto refillSlowly = [&]() {
-        while (count <= 56) {
+        while (count <= kRefilledBits) {
             if (in == inEnd && !fetch()) return;
-            bits |= static_cast<std::uint64_t>(*in++) << count;
+            bits |= static_cast<BitBuffer>(*in++) << count;
             count += 8;
         }
     };
+    // Takes whole bytes up to a full buffer in one load; count is below kBufferBits here (every
+    // token consumes bits after a refill).
     auto refill = [&]() {
-        if (inEnd - in >= 8) {
-            bits |= loadLittleEndian64(in) << count;
-            in += (63 - count) >> 3;
-            count |= 56;
+        if (inEnd - in >= static_cast<std::ptrdiff_t>(sizeof(BitBuffer))) {
+            bits |= loadLittleEndian(in) << count;
+            in += (kBufferBits - 1 - count) >> 3;
+            count |= kRefilledBits;
         } else {
             refillSlowly();
         }
@@ -99,7 +114,7 @@ Status explodeStream(ExplodeState& state, const ExplodeIo& io) {
     consume(16);
     const bool ascii = mode == 1;
     const unsigned lowBitsLong = dictionaryCode;
-    const std::uint64_t lowMaskLong = (1u << dictionaryCode) - 1;
+    const BitBuffer lowMaskLong = (1u << dictionaryCode) - 1;
 
     std::uint8_t* const window = state.window;
     std::uint8_t* out = window;
@@ -153,10 +168,14 @@ Status explodeStream(ExplodeState& state, const ExplodeIo& io) {
         if (length == kEndLength) {
             return finish(count < 0 ? Status::TruncatedData : Status::Ok);
         }
+        if constexpr (kRefilledBits < 1 + 7 + 8 + 8 + 6) {
+            if (count < 0) return finish(Status::TruncatedData);
+            refill();
+        }
         const unsigned distanceEntry = kDistanceDecode[bits & 0xFF];
         consume(distanceEntry >> 8);
         const unsigned lowBits = length == 2 ? 2 : lowBitsLong;
-        const std::uint64_t lowMask = length == 2 ? 3 : lowMaskLong;
+        const BitBuffer lowMask = length == 2 ? 3 : lowMaskLong;
         const std::size_t distance =
             (((distanceEntry & 0xFF) << lowBits) | static_cast<unsigned>(bits & lowMask)) + 1;
         consume(lowBits);

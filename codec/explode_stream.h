@@ -27,7 +27,9 @@ struct ExplodeIo {
 // distance the format can express) followed by a stretch of new output that goes to the write
 // callback in one piece, plus room for one longest match and the 8-byte copy overshoot.
 struct ExplodeState {
-    static constexpr std::size_t kInputBytes = 2048;
+    // Little input, much window: every flush of the window is one write callback, which in
+    // the installer is one WriteFile, while a read callback only copies from memory.
+    static constexpr std::size_t kInputBytes = 512;
     static constexpr std::size_t kHistoryBytes = 4096;
     static constexpr std::size_t kWindowBytes = kExplodeWorkAreaBytes - kInputBytes;
 

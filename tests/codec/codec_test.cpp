@@ -57,6 +57,11 @@ std::vector<StreamCase> streamCases() {
          bytesOf("AIAIAIAIAIAIA")},
         {"literal_cut", Bytes(classic.begin(), classic.begin() + 4), Status::TruncatedData,
          bytesOf("A")},
+        // 'A', then a match whose length runs one bit past the stream: the length's extra
+        // bits are cut, so no distance is read.
+        {"match_cut_in_its_length",
+         StreamBuilder(0, 4).binaryLiteral('A').code("1").code("0000000").bytes(),
+         Status::TruncatedData, bytesOf("A")},
         // 'A', then a 3-byte match 2 back: only one byte exists.
         {"distance_before_start",
          StreamBuilder(0, 4).binaryLiteral('A').code("1").code("11").code("11").field(1, 4)
