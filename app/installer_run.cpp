@@ -1,6 +1,8 @@
 #include "app/installer_run.h"
 
-#include "app/installer_form.h"
+#include "app/display_control_panel.h"
+#include "app/install_sequence.h"
+#include "sys/file_operations.h"
 
 InstallerRun::InstallerRun(MessagePresenter presenter)
     : previousPresenter_(setMessagePresenter(presenter)) {
@@ -18,10 +20,110 @@ InstallerRun::~InstallerRun() {
     setMessagePresenter(previousPresenter_);
 }
 
+bool InstallerRun::createForm() {
+    form = std::make_unique<InstallerForm>(application);
+    if (!form->create()) return false;
+    form->onInstall = [this] { install(); };
+    form->onCancel = [this] { cancel(); };
+    form->onDone = [this] { done(); };
+    form->onCloseRequest = [this] { requestClose(); };
+    launcher.setNoticeSenderWindow(form->hwnd());
+    return true;
+}
+
+void InstallerRun::runStartup(Startup startup) {
+    startupRunning_ = true;
+    if (startup) startup(*this);
+    startupRunning_ = false;
+    startupFinished_ = true;
+    // A close asked for while the start-up ran: now that nothing runs on it, the form can go.
+    if (closeRequested_) closeForm();
+}
+
+// ---- closing ----------------------------------------------------------------------------
+
 void InstallerRun::requestClose() {
-    if (form) {
-        form->requestClose();
-    } else {
+    if (!form) {
+        application.terminate();
+        return;
+    }
+    // The start-up runs on this very stack: closing now would pull the form and WorkDir from
+    // under it. A user who closes a window wants the run to end, so the request is kept rather
+    // than dropped (runStartup and the start-up's steps read it).
+    if (startupRunning_) {
+        closeRequested_ = true;
+        return;
+    }
+    closeForm();
+}
+
+void InstallerRun::closeForm() {
+    if (!form || form->closed() || flags.installing) return;
+    // A playing movie holds its file in WorkDir open.
+    if (!choices.quiet()) form->stopMovie();
+    // The outcome is not examined: nothing more can be done about a folder that stays.
+    if (!state.folders.workDir.empty()) deleteFolderTree(state.folders.workDir);
+    form->closeWindow();
+    launcher.postLauncherClose();
+    application.terminate();
+}
+
+// ---- the form's events --------------------------------------------------------------------
+
+void InstallerRun::install() {
+    if (flags.installing || !startupFinished_) return;
+    flags.installing = true;
+    flags.cancelRequested = false;
+    const ResultCode result = installSaver(state, choices, *this);
+    // A Cancel between two steps leaves the result at 0 with nothing installed: the form is
+    // back in its ready state and waits for another attempt.
+    const bool installed = result == kOk && !flags.cancelRequested;
+    if (installed) openScreenSaverControlPanel(state, *this);
+    flags.installing = false;
+    if (installed) {
+        closeForm();
         application.terminate();
     }
+}
+
+void InstallerRun::cancel() {
+    if (flags.installing) {
+        flags.cancelRequested = true;
+        showStatus(kInstallAbortedStatus);
+        if (form) form->showCancelling();
+        return;
+    }
+    closeForm();
+    application.terminate();
+}
+
+void InstallerRun::done() {
+    closeForm();
+    application.terminate();
+}
+
+// ---- InstallHost ----------------------------------------------------------------------------
+
+void InstallerRun::showStatus(const std::string& text) {
+    if (InstallerForm* shown = shownForm()) shown->showStatus(text);
+}
+
+void InstallerRun::stepProgress() {
+    if (InstallerForm* shown = shownForm()) shown->stepProgress();
+}
+
+void InstallerRun::setupInstallerFormForInstallation() {
+    if (InstallerForm* shown = shownForm()) shown->setupInstallerFormForInstallation();
+}
+
+void InstallerRun::setupFormForInstallationComplete(ResultCode code) {
+    if (InstallerForm* shown = shownForm()) shown->setupFormForInstallationComplete(code);
+}
+
+void InstallerRun::resetFormAfterAbort() {
+    if (InstallerForm* shown = shownForm()) shown->resetFormAfterAbort();
+}
+
+void InstallerRun::refreshPreparationWindow() {
+    if (PreparationWindow* window = preparing()) window->repaint();
 }
