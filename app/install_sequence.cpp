@@ -99,7 +99,9 @@ ResultCode installSaver(RunState& run, const RunChoices& choices, InstallHost& h
         if (result == kErrOverwriteDeclined) host.requestCancel();
         host.refreshPreparationWindow();
     }
-    if (clear()) result = extractInstallEntries(run, run.workingCopy, choices.postInstallFile, host);
+    if (clear()) {
+        result = extractInstallEntries(run, run.workingCopy, choices.postInstallFile, host);
+    }
     if (clear()) result = readSaverDataRecord(run);
     if (clear()) result = writeSaverFiles(run, host);
     if (clear()) result = writeSaverDataRecord(run, host);

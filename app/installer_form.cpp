@@ -52,7 +52,8 @@ bool InstallerForm::createControls() {
     if (!licenseViewer.create(hwnd(), licence)) return false;
 
     PanelArgs strip;
-    strip.bounds = {1, clientHeight() - g.buttonPanelHeight, clientWidth() - 2, g.buttonPanelHeight};
+    strip.bounds = {1, clientHeight() - g.buttonPanelHeight, clientWidth() - 2,
+                    g.buttonPanelHeight};
     if (!buttonPanel.create(hwnd(), strip)) return false;
     LabelArgs status;
     status.bounds = {2, 3, 360, 13};
@@ -81,9 +82,9 @@ bool InstallerForm::createControls() {
     pause.enabled = false;
     if (!pauseTimer.create(hwnd(), pause)) return false;
 
-    for (Window* control : {static_cast<Window*>(&licenseViewer),
-                            static_cast<Window*>(&statusLine), static_cast<Window*>(&installButton),
-                            static_cast<Window*>(&doneButton), static_cast<Window*>(&cancelButton)}) {
+    for (Window* control : {static_cast<Window*>(&licenseViewer), static_cast<Window*>(&statusLine),
+                            static_cast<Window*>(&installButton), static_cast<Window*>(&doneButton),
+                            static_cast<Window*>(&cancelButton)}) {
         control->setFont(font());
     }
     installButton.onClick = [this] {
@@ -102,9 +103,9 @@ bool InstallerForm::createControls() {
     rightClickFilter_ = application_.addMessageFilter(
         FilterStage::Hooks, [](MSG& message) { return message.message == WM_RBUTTONDOWN; });
     // A playing movie sees its keystrokes before the form's dialog keys do.
-    movieAccelerators_ = application_.addMessageFilter(
-        FilterStage::Accelerators,
-        [](MSG& message) { return translateActiveXAccelerator(message); });
+    movieAccelerators_ = application_.addMessageFilter(FilterStage::Accelerators, [](MSG& message) {
+        return translateActiveXAccelerator(message);
+    });
     followFormSize();
     placeButtons();
     return true;
@@ -257,8 +258,7 @@ void InstallerForm::followFormSize() {
     const int formHeight = outer.bottom - outer.top;
     const int frame = formHeight - clientHeight();
     const int stripHeight = buttonPanel.boundsInParent().height;
-    buttonPanel.setBounds(
-        {1, formHeight - (frame + stripHeight), clientWidth() - 2, stripHeight});
+    buttonPanel.setBounds({1, formHeight - (frame + stripHeight), clientWidth() - 2, stripHeight});
     placeButtons();
     // The progress bar keeps its one-pixel margins as the strip's width changes.
     const Bounds progress = progressBar.boundsInParent();

@@ -1,7 +1,5 @@
 #include "app/installer_run.h"
 
-#include "app/display_control_panel.h"
-#include "app/install_sequence.h"
 #include "sys/file_operations.h"
 
 InstallerRun::InstallerRun(MessagePresenter presenter)
@@ -18,17 +16,6 @@ InstallerRun::~InstallerRun() {
     preparingWnd.destroy();
     form.reset();
     setMessagePresenter(previousPresenter_);
-}
-
-bool InstallerRun::createForm() {
-    form = std::make_unique<InstallerForm>(application);
-    if (!form->create()) return false;
-    form->onInstall = [this] { install(); };
-    form->onCancel = [this] { cancel(); };
-    form->onDone = [this] { done(); };
-    form->onCloseRequest = [this] { requestClose(); };
-    launcher.setNoticeSenderWindow(form->hwnd());
-    return true;
 }
 
 void InstallerRun::runStartup(Startup startup) {
@@ -65,40 +52,6 @@ void InstallerRun::closeForm() {
     if (!state.folders.workDir.empty()) deleteFolderTree(state.folders.workDir);
     form->closeWindow();
     launcher.postLauncherClose();
-    application.terminate();
-}
-
-// ---- the form's events --------------------------------------------------------------------
-
-void InstallerRun::install() {
-    if (flags.installing || !startupFinished_) return;
-    flags.installing = true;
-    flags.cancelRequested = false;
-    const ResultCode result = installSaver(state, choices, *this);
-    // A Cancel between two steps leaves the result at 0 with nothing installed: the form is
-    // back in its ready state and waits for another attempt.
-    const bool installed = result == kOk && !flags.cancelRequested;
-    if (installed) openScreenSaverControlPanel(state, *this);
-    flags.installing = false;
-    if (installed) {
-        closeForm();
-        application.terminate();
-    }
-}
-
-void InstallerRun::cancel() {
-    if (flags.installing) {
-        flags.cancelRequested = true;
-        showStatus(kInstallAbortedStatus);
-        if (form) form->showCancelling();
-        return;
-    }
-    closeForm();
-    application.terminate();
-}
-
-void InstallerRun::done() {
-    closeForm();
     application.terminate();
 }
 

@@ -1,9 +1,9 @@
-// One run of the installer, and what drives it: the application object, OLE, the install
-// flags, the launcher, the package values and the start-up's choices, the preparation window,
-// the installer form, the exit code and the way message boxes are shown. The run handles the
-// form's events (Install, Cancel, Done, a close request) and is the host the install sequence
-// talks to. The process entry makes one; a test makes a fresh one per case instead of resetting
-// globals by hand.
+// One run of the installer: the application object, OLE, the install flags, the launcher, the
+// package values and the start-up's choices, the preparation window, the installer form, the
+// exit code and the way message boxes are shown. The run is the host the install sequence talks
+// to (it shows the form's screen states unless quiet), it runs the start-up and it closes: the
+// form's events are handled over it in app/form_events.h. The process entry makes one; a test
+// makes a fresh one per case instead of resetting globals by hand.
 #pragma once
 
 #include <memory>
@@ -34,14 +34,12 @@ class InstallerRun : public InstallHost {
     // The preparation window once it exists, else nullptr.
     PreparationWindow* preparing() { return preparingWnd.hwnd() ? &preparingWnd : nullptr; }
 
-    // Makes the installer form, hidden, with its events routed to this run; the launcher's
-    // notices come from its window.
-    bool createForm();
-
-    // Runs the start-up over the form createForm made (nullptr: a test's run with nothing to
-    // start). A close requested meanwhile waits, and closes the form once the start-up ends.
+    // Runs the start-up over the run's form (nullptr: a test's run with nothing to start). A
+    // close requested meanwhile waits, and closes the form once the start-up ends.
     using Startup = void (*)(InstallerRun& run);
     void runStartup(Startup startup);
+    // Install does nothing before the start-up has ended.
+    bool startupFinished() const { return startupFinished_; }
     // A window was closed during the start-up: it starts nothing more.
     bool closeRequested() const { return closeRequested_; }
 
@@ -52,14 +50,6 @@ class InstallerRun : public InstallHost {
     // Unless an install runs: stops the movie, deletes WorkDir, destroys the form, tells the
     // launcher and ends the application.
     void closeForm();
-
-    // ---- the form's events ----
-    // Install: runs the install; after a success offers the Display control panel and ends.
-    void install();
-    // Cancel: during an install asks it to stop at its next check; otherwise ends the run.
-    void cancel();
-    // Done (the completed install's Close): ends the run.
-    void done();
 
     // ---- InstallHost: the form's screen states (none in quiet mode) and the rest ----
     void showStatus(const std::string& text) override;

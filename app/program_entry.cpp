@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/form_events.h"
 #include "app/installer_run.h"
 #include "app/preparation_window.h"
 #include "app/startup_sequence.h"
@@ -29,7 +30,7 @@ int runInstallerProgram(HINSTANCE instance) {
     if (application.terminated()) return run.exitCode;
 
     // No form, no way for the user to end the run: end it now.
-    if (!run.createForm()) return 1;
+    if (!createInstallerForm(run)) return 1;
     // The start-up may close the form before it is ever shown.
     run.runStartup(runStartupSequence);
     if (!run.form->closed()) run.form->showForm();

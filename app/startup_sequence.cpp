@@ -4,8 +4,8 @@
 
 #include "app/command_line.h"
 #include "app/display_control_panel.h"
-#include "app/install_sequence.h"
 #include "app/form_layout.h"
+#include "app/install_sequence.h"
 #include "app/installer_run.h"
 #include "app/preparation_window.h"
 #include "app/startup_rules.h"

@@ -9,8 +9,8 @@
 #include "package/install_progress.h"
 #include "package/package_format.h"
 #include "package/run_state.h"
-#include "sys/result_codes.h"
 #include "sys/file_stream.h"
+#include "sys/result_codes.h"
 
 inline constexpr char kExpandingFilesStatus[] = "Expanding files...";
 inline constexpr char kPreviewMovieName[] = "installer.swf";

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/form_events.h"
 #include "app/installer_form.h"
 #include "app/installer_run.h"
 #include "sys/message_catalogue.h"
@@ -49,7 +50,7 @@ class InstallerFormTest : public ::testing::Test {
         shownBoxes.clear();
         run_ = std::make_unique<InstallerRun>(recordBox);
         ASSERT_TRUE(run_->application.initialize(GetModuleHandleA(nullptr)));
-        ASSERT_TRUE(run_->createForm());
+        ASSERT_TRUE(createInstallerForm(*run_));
         run_->runStartup(nullptr);
         form_ = run_->form.get();
     }
@@ -189,7 +190,7 @@ TEST(InstallerFormCompletion, ShowsTheOutcomeOfEachCode) {
         shownBoxes.clear();
         InstallerRun run(recordBox);
         ASSERT_TRUE(run.application.initialize(GetModuleHandleA(nullptr)));
-        ASSERT_TRUE(run.createForm());
+        ASSERT_TRUE(createInstallerForm(run));
         InstallerForm& form = *run.form;
         form.showForm();
         form.setProgressMaximum(10);
@@ -323,7 +324,7 @@ std::unique_ptr<InstallerRun> startRun(InstallerRun::Startup startup) {
     EXPECT_TRUE(run->application.initialize(GetModuleHandleA(nullptr)));
     EXPECT_TRUE(run->preparingWnd.create());
     run->application.setMainWindow(run->preparingWnd.hwnd());
-    EXPECT_TRUE(run->createForm());
+    EXPECT_TRUE(createInstallerForm(*run));
     run->runStartup(startup);
     return run;
 }
