@@ -8,12 +8,12 @@ InstallerRun::InstallerRun(MessagePresenter presenter)
         static_cast<InstallerRun*>(run)->requestClose();
     };
     application.setCloseHandler(close, this);
-    preparingWnd.setCloseHandler(close, this);
+    preparationWindow.setCloseHandler(close, this);
 }
 
 InstallerRun::~InstallerRun() {
     if (form) form->destroy();
-    preparingWnd.destroy();
+    preparationWindow.destroy();
     form.reset();
     setMessagePresenter(previousPresenter_);
 }

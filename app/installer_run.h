@@ -32,7 +32,9 @@ class InstallerRun : public InstallHost {
     InstallerRun& operator=(const InstallerRun&) = delete;
 
     // The preparation window once it exists, else nullptr.
-    PreparationWindow* preparing() { return preparingWnd.hwnd() ? &preparingWnd : nullptr; }
+    PreparationWindow* preparing() {
+        return preparationWindow.hwnd() ? &preparationWindow : nullptr;
+    }
 
     // Runs the start-up over the run's form (nullptr: a test's run with nothing to start). A
     // close requested meanwhile waits, and closes the form once the start-up ends.
@@ -71,7 +73,7 @@ class InstallerRun : public InstallHost {
     LauncherNotices launcher{application};
     RunState state;
     RunChoices choices;
-    PreparationWindow preparingWnd;
+    PreparationWindow preparationWindow;
     std::unique_ptr<InstallerForm> form;
     ResultCode exitCode = kOk;  // 0, or the result code of a quiet install
 

@@ -20,7 +20,7 @@ int runInstallerProgram(HINSTANCE instance) {
 
     // The close box of the preparation window and the Close of the taskbar button end the run
     // through the form's close (InstallerRun::requestClose).
-    PreparationWindow& preparing = run.preparingWnd;
+    PreparationWindow& preparing = run.preparationWindow;
     if (!preparing.create()) return 1;
     application.setMainWindow(preparing.hwnd());
     preparing.setCaption(executableFileName());

@@ -292,7 +292,7 @@ HWND windowOf(InstallerRun& run, CloseTarget target) {
         case CloseTarget::TaskbarWindow:
             return run.application.handle();
         case CloseTarget::PreparationWindow:
-            return run.preparingWnd.hwnd();
+            return run.preparationWindow.hwnd();
         case CloseTarget::Form:
             break;
     }
@@ -322,8 +322,8 @@ bool folderThere(const std::string& folder) {
 std::unique_ptr<InstallerRun> startRun(InstallerRun::Startup startup) {
     auto run = std::make_unique<InstallerRun>(recordBox);
     EXPECT_TRUE(run->application.initialize(GetModuleHandleA(nullptr)));
-    EXPECT_TRUE(run->preparingWnd.create());
-    run->application.setMainWindow(run->preparingWnd.hwnd());
+    EXPECT_TRUE(run->preparationWindow.create());
+    run->application.setMainWindow(run->preparationWindow.hwnd());
     EXPECT_TRUE(createInstallerForm(*run));
     run->runStartup(startup);
     return run;
@@ -408,7 +408,7 @@ TEST(InstallerFormClose, ACloseBeforeTheFormExistsTerminates) {
         SCOPED_TRACE(static_cast<int>(target));
         InstallerRun run(recordBox);
         ASSERT_TRUE(run.application.initialize(GetModuleHandleA(nullptr)));
-        ASSERT_TRUE(run.preparingWnd.create());
+        ASSERT_TRUE(run.preparationWindow.create());
         SendMessageA(windowOf(run, target), WM_CLOSE, 0, 0);
         EXPECT_TRUE(run.application.terminated());
     }
