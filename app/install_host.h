@@ -1,16 +1,17 @@
-// What the install sequence needs of the program around it: the installer form's screen
-// operations (each does nothing in quiet mode), the run's cancel request, the preparation
-// window and the launcher. The installer form implements it; tests put a recorder in its place.
+// What the install sequence needs of the program around it: the screen operations of the
+// installer form (each does nothing in quiet mode), the run's cancel request, the preparation
+// window and the launcher. The run object implements it (app/installer_run.h); tests put a
+// recorder in its place.
 #pragma once
 
 #include <string>
 
-#include "package/form_feedback.h"
+#include "package/install_progress.h"
 #include "sys/result_codes.h"
 
-class InstallHost : public FormFeedback {
+class InstallHost : public InstallProgress {
   public:
-    // FormFeedback: showStatus, stepProgress, cancelRequested.
+    // InstallProgress: showStatus, stepProgress, cancelRequested.
     virtual void setupInstallerFormForInstallation() = 0;
     virtual void setupFormForInstallationComplete(ResultCode code) = 0;
     virtual void resetFormAfterAbort() = 0;

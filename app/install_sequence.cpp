@@ -19,22 +19,6 @@
 
 namespace {
 
-// Extraction and the saver files report through the run's feedback: for the length of the
-// install that is the host, whatever the run held before.
-class FeedbackScope {
-  public:
-    FeedbackScope(RunState& run, FormFeedback& feedback) : run_(run), previous_(run.feedback) {
-        run_.feedback = &feedback;
-    }
-    ~FeedbackScope() { run_.feedback = previous_; }
-    FeedbackScope(const FeedbackScope&) = delete;
-    FeedbackScope& operator=(const FeedbackScope&) = delete;
-
-  private:
-    RunState& run_;
-    FormFeedback* previous_;
-};
-
 const std::string& slotName(const RunState& run, int slot) {
     return run.header.entries[slot].name;
 }
@@ -70,8 +54,8 @@ ResultCode readSaverDataRecord(RunState& run) {
     return result;
 }
 
-ResultCode writeSaverDataRecord(RunState& run) {
-    if (run.feedback) run.feedback->showStatus(kWritingSaverDataStatus);
+ResultCode writeSaverDataRecord(RunState& run, InstallProgress& progress) {
+    progress.showStatus(kWritingSaverDataStatus);
     const std::string path = run.saverDataDir + kSaverDataRecordFileName;
     FileStream file;
     ResultCode result = file.open(path, FileStream::Mode::Create);
@@ -84,10 +68,10 @@ ResultCode writeSaverDataRecord(RunState& run) {
     return result;
 }
 
-ResultCode copyLicenseAndPostInstallFiles(RunState& run) {
+ResultCode copyLicenseAndPostInstallFiles(RunState& run, const RunChoices& choices) {
     ResultCode result = kOk;
-    if (run.licenseShown) result = copyFromWorkDir(run, kSlotLicense);
-    if (!run.postInstallFile) return result;
+    if (choices.licenseShown) result = copyFromWorkDir(run, kSlotLicense);
+    if (!choices.postInstallFile) return result;
     if (const ResultCode rc = copyFromWorkDir(run, kSlotPostInstall); rc != kOk) return rc;
     return result;
 }
@@ -101,10 +85,9 @@ void openPostInstallFile(RunState& run) {
                   SW_SHOWNORMAL);
 }
 
-ResultCode installSaver(RunState& run, InstallHost& host) {
+ResultCode installSaver(RunState& run, const RunChoices& choices, InstallHost& host) {
     HourglassCursor hourglass;  // restores the cursor before it was
-    FeedbackScope feedbackScope(run, host);
-    const bool quiet = run.displayMode == kDisplayQuiet;
+    const bool quiet = choices.quiet();
     ResultCode result = kOk;
     const auto clear = [&] { return result == kOk && !host.cancelRequested(); };
 
@@ -116,13 +99,15 @@ ResultCode installSaver(RunState& run, InstallHost& host) {
         if (result == kErrOverwriteDeclined) host.requestCancel();
         host.refreshPreparationWindow();
     }
-    if (clear()) result = extractInstallEntries(run, run.workingCopy);
+    if (clear()) {
+        result = extractInstallEntries(run, run.workingCopy, choices.postInstallFile, host);
+    }
     if (clear()) result = readSaverDataRecord(run);
-    if (clear()) result = writeSaverFiles(run);
-    if (clear()) result = writeSaverDataRecord(run);
+    if (clear()) result = writeSaverFiles(run, host);
+    if (clear()) result = writeSaverDataRecord(run, host);
     // Making the saver the active one is the launcher's job.
     if (clear()) host.notifyLauncher(makeActiveSaverNotice(slotName(run, kSlotEngine)));
-    if (clear()) result = copyLicenseAndPostInstallFiles(run);
+    if (clear()) result = copyLicenseAndPostInstallFiles(run, choices);
     if (clear()) openPostInstallFile(run);
     // A missing uninstall entry does not fail the install.
     if (clear()) registerUninstall(run.folders.systemDir, run.saverName);

@@ -2,26 +2,25 @@
 
 #include <string>
 
-#include "app/display_control_panel.h"
-#include "app/install_sequence.h"
+#include "app/form_layout.h"
 #include "app/screen_position.h"
-#include "sys/file_operations.h"
 #include "sys/install_error.h"
 
 namespace {
 constexpr int kButtonTop = 36;
 constexpr int kButtonHeight = 25;
-constexpr int kButtonGap = 6;
+// The sizes the form is made with; the start-up and the user's resizing change some of them.
+constexpr FormGeometry kInitialGeometry{};
 }  // namespace
 
-bool TInstallerForm::create(FormCreateHandler startup) {
+bool InstallerForm::create() {
     FormArgs args;
     args.className = kClassName;
     // Off the screen until the start-up places it; single border, system menu only.
     args.left = -3000;
     args.top = -3000;
     args.clientWidth = kContentWidth;
-    args.clientHeight = kContentTop + kContentHeight + 2 + 2 + kButtonPanelHeight;
+    args.clientHeight = clientHeightWithoutLicense(kInitialGeometry);
     args.stayOnTop = true;
     // A fixed pixel height: the form does not scale with the screen's font size.
     args.fontName = "MS Sans Serif";
@@ -33,34 +32,33 @@ bool TInstallerForm::create(FormCreateHandler startup) {
         destroy();
         return false;
     }
-    state().feedback = this;
-    run_.launcher.setNoticeSenderWindow(hwnd());
-    FormCreate(startup);
     return true;
 }
 
-bool TInstallerForm::createControls() {
+bool InstallerForm::createControls() {
+    const FormGeometry& g = kInitialGeometry;
     PanelArgs content;
-    content.bounds = {0, kContentTop, kContentWidth, kContentHeight};
+    content.bounds = {0, g.contentTop, kContentWidth, g.contentHeight};
     content.bevel = Bevel::LoweredOuter;
     if (!contentPanel.create(hwnd(), content)) return false;
-    if (!bmpPanel.create(contentPanel.hwnd(), {})) return false;
-    if (!moviePanel1.Create(contentPanel.hwnd())) return false;
-    contentPanel.fillWith(bmpPanel);
-    contentPanel.fillWith(moviePanel1);
+    if (!previewPicture.create(contentPanel.hwnd(), {})) return false;
+    if (!previewMovie.Create(contentPanel.hwnd())) return false;
+    contentPanel.fillWith(previewPicture);
+    contentPanel.fillWith(previewMovie);
 
     RichTextViewerArgs licence;
-    licence.bounds = {0, kContentTop + kContentHeight + 2, clientWidth(), kLicenseHeight};
+    licence.bounds = {0, licenseViewerTop(g), clientWidth(), g.licenseHeight};
     licence.visible = false;
-    if (!licenseScrollBox.create(hwnd(), licence)) return false;
+    if (!licenseViewer.create(hwnd(), licence)) return false;
 
     PanelArgs strip;
-    strip.bounds = {1, clientHeight() - kButtonPanelHeight, clientWidth() - 2, kButtonPanelHeight};
+    strip.bounds = {1, clientHeight() - g.buttonPanelHeight, clientWidth() - 2,
+                    g.buttonPanelHeight};
     if (!buttonPanel.create(hwnd(), strip)) return false;
     LabelArgs status;
     status.bounds = {2, 3, 360, 13};
     status.visible = false;
-    if (!labCopying.create(buttonPanel.hwnd(), status)) return false;
+    if (!statusLine.create(buttonPanel.hwnd(), status)) return false;
     ProgressBarArgs progress;
     progress.bounds = {1, 20, 480, 12};
     progress.minimum = 0;
@@ -69,143 +67,154 @@ bool TInstallerForm::createControls() {
     ButtonArgs install;
     install.caption = "Install";
     install.bounds = {0, kButtonTop, 80, kButtonHeight};
-    if (!installBtn.create(buttonPanel.hwnd(), install)) return false;
+    if (!installButton.create(buttonPanel.hwnd(), install)) return false;
     ButtonArgs done;
     done.caption = "Close";
     done.bounds = {400, kButtonTop, 80, kButtonHeight};
     done.visible = false;
-    if (!doneBtn.create(buttonPanel.hwnd(), done)) return false;
+    if (!doneButton.create(buttonPanel.hwnd(), done)) return false;
     ButtonArgs cancel;
     cancel.caption = "Cancel";
     cancel.bounds = {0, kButtonTop, 80, kButtonHeight};
-    if (!cancelBtn.create(buttonPanel.hwnd(), cancel)) return false;
+    if (!cancelButton.create(buttonPanel.hwnd(), cancel)) return false;
     TimerArgs pause;
     pause.intervalMs = 100;
     pause.enabled = false;
     if (!pauseTimer.create(hwnd(), pause)) return false;
 
-    for (Window* control : {static_cast<Window*>(&licenseScrollBox),
-                            static_cast<Window*>(&labCopying), static_cast<Window*>(&installBtn),
-                            static_cast<Window*>(&doneBtn), static_cast<Window*>(&cancelBtn)}) {
+    for (Window* control : {static_cast<Window*>(&licenseViewer), static_cast<Window*>(&statusLine),
+                            static_cast<Window*>(&installButton), static_cast<Window*>(&doneButton),
+                            static_cast<Window*>(&cancelButton)}) {
         control->setFont(font());
     }
-    installBtn.onClick = [this] { installBtnClick(); };
-    cancelBtn.onClick = [this] { cancelBtnClick(); };
-    doneBtn.onClick = [this] { doneBtnClick(); };
-    pauseTimer.onTimer = [this] { pauseTimerTimer(); };
-    setEscapeButton(&cancelBtn);
-    applicationEvents1_ = run_.application.addMessageFilter(
-        FilterStage::Hooks, [this](MSG& message) { return ApplicationEvents1Message(message); });
+    installButton.onClick = [this] {
+        if (onInstall) onInstall();
+    };
+    cancelButton.onClick = [this] {
+        if (onCancel) onCancel();
+    };
+    doneButton.onClick = [this] {
+        if (onDone) onDone();
+    };
+    // The pause ends at the timer's first tick.
+    pauseTimer.onTimer = [this] { pauseTimer.setEnabled(false); };
+    setEscapeButton(&cancelButton);
+    // No control, the movie least of all, sees a right click or shows a context menu.
+    rightClickFilter_ = application_.addMessageFilter(
+        FilterStage::Hooks, [](MSG& message) { return message.message == WM_RBUTTONDOWN; });
     // A playing movie sees its keystrokes before the form's dialog keys do.
-    movieAccelerators_ = run_.application.addMessageFilter(
-        FilterStage::Accelerators,
-        [](MSG& message) { return translateActiveXAccelerator(message); });
-    FormResize();
+    movieAccelerators_ = application_.addMessageFilter(FilterStage::Accelerators, [](MSG& message) {
+        return translateActiveXAccelerator(message);
+    });
+    followFormSize();
     placeButtons();
     return true;
 }
 
-void TInstallerForm::FormCreate(FormCreateHandler startup) {
-    startupRunning_ = true;
-    if (startup) startup(*this);
-    startupRunning_ = false;
-    creationFinished_ = true;
-    // A close asked for while the start-up ran: now that nothing runs on it, the form can go.
-    if (closeRequested_) close();
-}
-
-void TInstallerForm::showForm() {
+void InstallerForm::showForm() {
     if (closed_ || !hwnd()) return;
     ShowWindow(hwnd(), SW_SHOW);
-    FormShow();
-}
-
-void TInstallerForm::FormShow() {
     BringWindowToTop(hwnd());
     SetForegroundWindow(hwnd());
 }
 
-// ---- filling the form -------------------------------------------------------------------
-
-void TInstallerForm::setInstallerTitle(const std::string& title) {
-    setText(title);
-    run_.application.setTitle(title);
+void InstallerForm::closeWindow() {
+    closed_ = true;
+    destroy();
 }
 
-void TInstallerForm::setContentPanelSize(int width, int height) {
+// ---- filling the form -------------------------------------------------------------------
+
+void InstallerForm::setInstallerTitle(const std::string& title) {
+    setText(title);
+    application_.setTitle(title);
+}
+
+void InstallerForm::setContentPanelSize(int width, int height) {
     const Bounds at = contentPanel.boundsInParent();
     contentPanel.setBounds({at.left, at.top, width, height});
 }
 
-ResultCode TInstallerForm::loadLicenseFile(const std::string& path) {
-    return licenseScrollBox.load(path);
+ResultCode InstallerForm::loadLicenseFile(const std::string& path) {
+    return licenseViewer.load(path);
 }
 
-void TInstallerForm::showLicense(bool shown) {
-    licenseScrollBox.setVisible(shown);
-    state().licenseShown = shown;
+void InstallerForm::showLicense(bool shown) {
+    licenseViewer.setVisible(shown);
+    licenseShown_ = shown;
 }
 
-void TInstallerForm::makeSizeableForLicense() {
+void InstallerForm::makeSizeableForLicense() {
     setSizeable(true);
-    const Bounds viewer = licenseScrollBox.boundsInParent();
-    licenseScrollBox.setBounds({viewer.left, viewer.top, viewer.width, kLicenseHeight});
-    const Bounds content = contentPanel.boundsInParent();
+    FormGeometry g = measuredGeometry();
+    g.licenseHeight = kInitialGeometry.licenseHeight;
+    const Bounds viewer = licenseViewer.boundsInParent();
+    licenseViewer.setBounds({viewer.left, viewer.top, viewer.width, g.licenseHeight});
     SizeConstraints limits;
-    limits.minHeight = content.top + content.height + 2 + kLicenseHeight + 4 +
-                       buttonPanel.boundsInParent().height + 20;
+    limits.minHeight = minimumFormHeightWithLicense(g);
     limits.minWidth = kFormWidth;
     limits.maxWidth = kFormWidth;
     setSizeConstraints(limits);
 }
 
-void TInstallerForm::makeFixedWithoutLicense() {
+void InstallerForm::makeFixedWithoutLicense() {
     setSizeable(false);
-    const Bounds content = contentPanel.boundsInParent();
-    const int height = content.top + content.height + 2 + 2 + buttonPanel.boundsInParent().height;
+    const int height = clientHeightWithoutLicense(measuredGeometry());
     SizeConstraints limits;
     limits.minHeight = height;
     setSizeConstraints(limits);
     setClientSize(clientWidth(), height);
 }
 
-void TInstallerForm::setInstallButton(int width, const std::string& caption) {
-    const Bounds at = installBtn.boundsInParent();
-    installBtn.setBounds({at.left, at.top, width, at.height});
-    installBtn.setText(caption);
+void InstallerForm::setInstallButton(int width, const std::string& caption) {
+    const Bounds at = installButton.boundsInParent();
+    installButton.setBounds({at.left, at.top, width, at.height});
+    installButton.setText(caption);
 }
 
-void TInstallerForm::setCancelButtonVisible(bool visible) {
-    cancelBtn.setVisible(visible);
+void InstallerForm::setCancelButtonVisible(bool visible) {
+    cancelButton.setVisible(visible);
 }
 
-void TInstallerForm::setButtonCaptions(const std::string& cancel, const std::string& done) {
-    cancelBtn.setText(cancel);
-    doneBtn.setText(done);
+void InstallerForm::setButtonCaptions(const std::string& cancel, const std::string& done) {
+    cancelButton.setText(cancel);
+    doneButton.setText(done);
 }
 
-ResultCode TInstallerForm::loadPicture(const std::string& path) {
-    return bmpPanel.load(path);
+ResultCode InstallerForm::loadPicture(const std::string& path) {
+    return previewPicture.load(path);
 }
 
-void TInstallerForm::showPicture(bool shown) {
-    bmpPanel.setVisible(shown);
-    if (shown) bmpPanel.bringToFront();
+void InstallerForm::showPicture(bool shown) {
+    previewPicture.setVisible(shown);
+    if (shown) previewPicture.bringToFront();
 }
 
-void TInstallerForm::showMoviePanel(bool shown) {
-    moviePanel1.setVisible(shown);
+void InstallerForm::showMoviePanel(bool shown) {
+    previewMovie.setVisible(shown);
 }
 
-void TInstallerForm::setProgressMaximum(int maximum) {
+ResultCode InstallerForm::playMovie(const std::string& path) {
+    return previewMovie.playMovie(path);
+}
+
+void InstallerForm::activateMovie() {
+    previewMovie.activateMovie();
+}
+
+void InstallerForm::stopMovie() {
+    previewMovie.stopMovie();
+}
+
+void InstallerForm::setProgressMaximum(int maximum) {
     progressBar.setMaximum(maximum);
 }
 
-void TInstallerForm::moveTo(int left, int top) {
+void InstallerForm::moveTo(int left, int top) {
     setPosition(left, top);
 }
 
-void TInstallerForm::centerOnScreen() {
+void InstallerForm::centerOnScreen() {
     const RECT rect = bounds();
     const ScreenPosition position =
         centredOnScreen({GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)},
@@ -215,82 +224,80 @@ void TInstallerForm::centerOnScreen() {
 
 // ---- layout -----------------------------------------------------------------------------
 
-void TInstallerForm::placeButtons() {
-    const int panelWidth = buttonPanel.boundsInParent().width;
-    const Bounds cancel = cancelBtn.boundsInParent();
-    const int cancelLeft = panelWidth - 1 - cancel.width;
-    cancelBtn.setBounds({cancelLeft, cancel.top, cancel.width, cancel.height});
-    const Bounds install = installBtn.boundsInParent();
-    installBtn.setBounds(
-        {cancelLeft - kButtonGap - install.width, install.top, install.width, install.height});
+FormGeometry InstallerForm::measuredGeometry() const {
+    const Bounds content = contentPanel.boundsInParent();
+    FormGeometry g;
+    g.contentTop = content.top;
+    g.contentHeight = content.height;
+    g.licenseHeight = licenseViewer.boundsInParent().height;
+    g.buttonPanelHeight = buttonPanel.boundsInParent().height;
+    return g;
 }
 
-void TInstallerForm::layoutForm() {
+void InstallerForm::placeButtons() {
+    const Bounds cancel = cancelButton.boundsInParent();
+    const Bounds install = installButton.boundsInParent();
+    const ButtonLefts lefts =
+        buttonLefts(buttonPanel.boundsInParent().width, cancel.width, install.width);
+    cancelButton.setBounds({lefts.cancel, cancel.top, cancel.width, cancel.height});
+    installButton.setBounds({lefts.install, install.top, install.width, install.height});
+}
+
+void InstallerForm::layoutForm() {
     placeButtons();
     fitClientHeight();
 }
 
-void TInstallerForm::fitClientHeight() {
-    const Bounds content = contentPanel.boundsInParent();
-    int height = content.top + content.height + 2;
-    if (state().licenseShown) height += licenseScrollBox.boundsInParent().height + 4;
-    height += buttonPanel.boundsInParent().height;
-    setClientSize(clientWidth(), height);
+void InstallerForm::fitClientHeight() {
+    setClientSize(clientWidth(), fittedClientHeight(measuredGeometry(), licenseShown_));
 }
 
-void TInstallerForm::FormResize() {
+void InstallerForm::followFormSize() {
     if (!buttonPanel.hwnd()) return;  // WM_SIZE during creation, before the controls exist
     const RECT outer = bounds();
     const int formHeight = outer.bottom - outer.top;
     const int frame = formHeight - clientHeight();
-    buttonPanel.setBounds(
-        {1, formHeight - (frame + kButtonPanelHeight), clientWidth() - 2, kButtonPanelHeight});
+    const int stripHeight = buttonPanel.boundsInParent().height;
+    buttonPanel.setBounds({1, formHeight - (frame + stripHeight), clientWidth() - 2, stripHeight});
     placeButtons();
     // The progress bar keeps its one-pixel margins as the strip's width changes.
     const Bounds progress = progressBar.boundsInParent();
     progressBar.setBounds({progress.left, progress.top,
                            buttonPanel.boundsInParent().width - 2 * progress.left,
                            progress.height});
-    const Bounds content = contentPanel.boundsInParent();
-    const int viewerTop = content.top + content.height + 2;
-    licenseScrollBox.setBounds(
-        {0, viewerTop, clientWidth(),
-         (buttonPanel.boundsInParent().top - 2) - (content.top + content.height + 4)});
+    const FormGeometry g = measuredGeometry();
+    licenseViewer.setBounds({0, licenseViewerTop(g), clientWidth(),
+                             licenseViewerHeight(g, buttonPanel.boundsInParent().top)});
 }
 
-// ---- screen operations ------------------------------------------------------------------
+// ---- screen states of an install ----------------------------------------------------------
 
-void TInstallerForm::showStatus(const std::string& text) {
-    if (quiet()) return;
-    labCopying.setVisible(true);
-    labCopying.setText(text);
-    labCopying.repaint();
+void InstallerForm::showStatus(const std::string& text) {
+    statusLine.setVisible(true);
+    statusLine.setText(text);
+    statusLine.repaint();
 }
 
-void TInstallerForm::stepProgress() {
-    if (quiet()) return;
+void InstallerForm::stepProgress() {
     progressBar.stepIt();
     pauseBriefly();
 }
 
-void TInstallerForm::pauseBriefly() {
-    Application& application = run_.application;
+void InstallerForm::pauseBriefly() {
     pauseTimer.setEnabled(true);
     // One message at a time, waiting for each, until the timer's first tick switches it off;
     // the form's destruction ends the timer too.
-    while (pauseTimer.enabled() && !application.terminated()) application.handleMessage();
-    application.bringToFront();
+    while (pauseTimer.enabled() && !application_.terminated()) application_.handleMessage();
+    application_.bringToFront();
 }
 
-void TInstallerForm::setupInstallerFormForInstallation() {
-    if (quiet()) return;
-    installBtn.setEnabled(false);
-    cancelBtn.setVisible(true);
+void InstallerForm::setupInstallerFormForInstallation() {
+    installButton.setEnabled(false);
+    cancelButton.setVisible(true);
     showStatus("Installing Screen Saver...");
 }
 
-void TInstallerForm::setupFormForInstallationComplete(ResultCode code) {
-    if (quiet()) return;
+void InstallerForm::setupFormForInstallationComplete(ResultCode code) {
     if (code == kOk) progressBar.setPosition(progressBar.maximum());
     pauseBriefly();
     pauseBriefly();
@@ -298,12 +305,12 @@ void TInstallerForm::setupFormForInstallationComplete(ResultCode code) {
     switch (code) {
         case kOk:
             showStatus("Screen Saver Installation and Setup Complete.");
-            doneBtn.setVisible(true);
-            doneBtn.focus();
-            installBtn.setVisible(false);
-            cancelBtn.setVisible(false);
+            doneButton.setVisible(true);
+            doneButton.focus();
+            installButton.setVisible(false);
+            cancelButton.setVisible(false);
             repaint();
-            installBtn.setEnabled(false);
+            installButton.setEnabled(false);
             break;
         case 5:
             showStatus("Installation Aborted: Insufficient user account privileges.");
@@ -319,144 +326,35 @@ void TInstallerForm::setupFormForInstallationComplete(ResultCode code) {
     }
 }
 
-void TInstallerForm::resetFormAfterAbort() {
-    if (quiet()) return;
+void InstallerForm::resetFormAfterAbort() {
     progressBar.setPosition(0);
     showStatus("");
-    cancelBtn.setEnabled(true);
-    installBtn.setEnabled(true);
+    cancelButton.setEnabled(true);
+    installButton.setEnabled(true);
     repaint();
 }
 
-// ---- the rest of InstallHost ------------------------------------------------------------
-
-bool TInstallerForm::cancelRequested() const {
-    return run_.flags.cancelRequested;
+void InstallerForm::showCancelling() {
+    progressBar.setPosition(0);
+    progressBar.repaint();
+    pauseBriefly();
+    pauseBriefly();
 }
 
-void TInstallerForm::requestCancel() {
-    run_.flags.cancelRequested = true;
-}
+// ---- the window ---------------------------------------------------------------------------
 
-void TInstallerForm::refreshPreparationWindow() {
-    if (TpreparingInstallWnd* preparing = run_.preparing()) preparing->repaint();
-}
-
-void TInstallerForm::notifyLauncher(const std::string& text) {
-    run_.launcher.notifyLauncher(text);
-}
-
-void TInstallerForm::bringApplicationToFront() {
-    run_.application.bringToFront();
-}
-
-void TInstallerForm::processPendingMessages() {
-    run_.application.processMessages();
-}
-
-// ---- handlers ---------------------------------------------------------------------------
-
-void TInstallerForm::installBtnClick() {
-    InstallerFlags& flags = run_.flags;
-    if (flags.installing || !creationFinished_) return;
-    flags.installing = true;
-    flags.cancelRequested = false;
-    const ResultCode result = installSaver(state(), *this);
-    // A Cancel between two steps leaves the result at 0 with nothing installed: the form is
-    // back in its ready state and waits for another attempt.
-    const bool installed = result == kOk && !flags.cancelRequested;
-    if (installed) openScreenSaverControlPanel(state(), *this);
-    flags.installing = false;
-    if (installed) {
-        close();
-        run_.application.terminate();
-    }
-}
-
-void TInstallerForm::cancelBtnClick() {
-    if (run_.flags.installing) {
-        run_.flags.cancelRequested = true;
-        showStatus("Installation Aborted. Cleaning up files...");
-        progressBar.setPosition(0);
-        progressBar.repaint();
-        pauseBriefly();
-        pauseBriefly();
-        return;
-    }
-    close();
-    run_.application.terminate();
-}
-
-void TInstallerForm::doneBtnClick() {
-    close();
-    run_.application.terminate();
-}
-
-void TInstallerForm::pauseTimerTimer() {
-    pauseTimer.setEnabled(false);
-}
-
-bool TInstallerForm::ApplicationEvents1Message(const MSG& message) {
-    // No control, the movie least of all, sees a right click or shows a context menu.
-    return message.message == WM_RBUTTONDOWN;
-}
-
-// ---- closing ----------------------------------------------------------------------------
-
-void TInstallerForm::close() {
-    if (closed_ || !FormCloseQuery()) return;
-    FormClose();
-}
-
-void TInstallerForm::requestClose() {
-    // The start-up runs inside the form's creation, on this very stack: closing now would pull
-    // the form and WorkDir from under it. A user who closes a window wants the run to end, so
-    // the request is kept rather than dropped (FormCreate and the start-up's steps read it).
-    if (startupRunning_) {
-        closeRequested_ = true;
-        return;
-    }
-    close();
-}
-
-bool TInstallerForm::FormCloseQuery() const {
-    return !run_.flags.installing;
-}
-
-void TInstallerForm::stopMovie() {
-    moviePanel1.stopMovie();
-}
-
-ResultCode TInstallerForm::playMovie(const std::string& path) {
-    return moviePanel1.playMovie(path);
-}
-
-void TInstallerForm::activateMovie() {
-    moviePanel1.activateMovie();
-}
-
-void TInstallerForm::FormClose() {
-    closed_ = true;
-    if (!quiet()) stopMovie();
-    // The outcome is not examined: nothing more can be done about a folder that stays.
-    if (!state().folders.workDir.empty()) deleteFolderTree(state().folders.workDir);
-    destroy();
-    run_.launcher.postLauncherClose();
-    run_.application.terminate();
-}
-
-LRESULT TInstallerForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT InstallerForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_SIZE:
-            FormResize();
+            followFormSize();
             break;
         case WM_CLOSE:
-            requestClose();
+            if (onCloseRequest) onCloseRequest();
             return 0;
         case WM_DESTROY:
-            run_.application.removeMessageFilter(applicationEvents1_);
-            run_.application.removeMessageFilter(movieAccelerators_);
-            applicationEvents1_ = 0;
+            application_.removeMessageFilter(rightClickFilter_);
+            application_.removeMessageFilter(movieAccelerators_);
+            rightClickFilter_ = 0;
             movieAccelerators_ = 0;
             break;
     }

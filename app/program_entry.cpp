@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "app/installer_form.h"
+#include "app/form_events.h"
 #include "app/installer_run.h"
-#include "app/preparing_install_wnd.h"
+#include "app/preparation_window.h"
 #include "app/startup_sequence.h"
 #include "sys/system_library.h"
 #include "ui/message_dialog.h"
@@ -20,7 +20,7 @@ int runInstallerProgram(HINSTANCE instance) {
 
     // The close box of the preparation window and the Close of the taskbar button end the run
     // through the form's close (InstallerRun::requestClose).
-    TpreparingInstallWnd& preparing = run.preparingWnd;
+    PreparationWindow& preparing = run.preparationWindow;
     if (!preparing.create()) return 1;
     application.setMainWindow(preparing.hwnd());
     preparing.setCaption(executableFileName());
@@ -29,11 +29,10 @@ int runInstallerProgram(HINSTANCE instance) {
     // Closed before the form exists: nothing is made yet, and no start-up runs.
     if (application.terminated()) return run.exitCode;
 
-    run.form = std::make_unique<TInstallerForm>(run);
-    if (!run.form->create(runStartupSequence)) {
-        // No form, no way for the user to end the run: end it now.
-        return 1;
-    }
+    // No form, no way for the user to end the run: end it now.
+    if (!createInstallerForm(run)) return 1;
+    // The start-up may close the form before it is ever shown.
+    run.runStartup(runStartupSequence);
     if (!run.form->closed()) run.form->showForm();
 
     application.run();

@@ -1,5 +1,5 @@
 // The process entry: the preparation window first (it becomes the main window), then the
-// installer form, whose creation runs the start-up, then the message loop.
+// installer form, hidden, then the start-up, then the message loop.
 #pragma once
 
 #include <windows.h>

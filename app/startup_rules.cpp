@@ -46,11 +46,3 @@ ResultCode startupExitCode(bool quiet, ResultCode startupResult, ResultCode quie
     if (!quiet) return kOk;
     return startupResult != kOk ? startupResult : quietInstallResult;
 }
-
-int minimumFormHeightWithLicense(const FormGeometry& g) {
-    return g.contentTop + g.contentHeight + 2 + g.licenseHeight + 4 + g.buttonPanelHeight + 20;
-}
-
-int clientHeightWithoutLicense(const FormGeometry& g) {
-    return g.contentTop + g.contentHeight + 2 + 2 + g.buttonPanelHeight;
-}

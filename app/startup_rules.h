@@ -10,7 +10,7 @@
 #include "package/package_format.h"
 #include "sys/result_codes.h"
 
-// Step 6: the header's installMode, unless "/q" asks for quiet mode.
+// The display mode: the header's installMode, unless "/q" asks for quiet mode.
 struct CommandLineMode {
     std::uint8_t displayMode = 0;
     int quietSwitches = 0;  // one "quiet installer" notice each
@@ -29,8 +29,8 @@ PreviewKind previewKindOf(std::uint8_t displayMode);
 enum class StartupOutcome { Error, QuietInstall, InstallWithoutForm, FormShown };
 StartupOutcome startupOutcome(ResultCode result, bool quiet, bool installedWithoutForm);
 
-// Step 22, quiet: the launcher opens the control panel when the package asked for quiet mode
-// and offers the panel; whoever passed "/q" decides about the panel on its own.
+// After a quiet install the launcher opens the control panel when the package asked for quiet
+// mode and offers the panel; whoever passed "/q" decides about the panel on its own.
 bool quietRunOpensControlPanel(const InstallerHeader& header, bool quietFromCommandLine);
 
 // The process exit code. A quiet install ends with its own result. A quiet start-up that fails
@@ -38,14 +38,3 @@ bool quietRunOpensControlPanel(const InstallerHeader& header, bool quietFromComm
 // that ran "/q" sees it (before the command line was read, a "/q" parameter counts); every run
 // that is not quiet ends with 0.
 ResultCode startupExitCode(bool quiet, ResultCode startupResult, ResultCode quietInstallResult);
-
-// The form's sizes that depend on the licence (Part of the layout the start-up sets): the
-// minimum height of a sizeable form with a licence, and the client height without one.
-struct FormGeometry {
-    int contentTop = 1;
-    int contentHeight = 272;
-    int licenseHeight = 103;
-    int buttonPanelHeight = 63;
-};
-int minimumFormHeightWithLicense(const FormGeometry& g);
-int clientHeightWithoutLicense(const FormGeometry& g);

@@ -4,10 +4,10 @@
 
 #include "app/command_line.h"
 #include "app/display_control_panel.h"
+#include "app/form_layout.h"
 #include "app/install_sequence.h"
-#include "app/installer_form.h"
 #include "app/installer_run.h"
-#include "app/preparing_install_wnd.h"
+#include "app/preparation_window.h"
 #include "app/startup_rules.h"
 #include "flash/flash_update.h"
 #include "package/entry_extraction.h"
@@ -32,12 +32,12 @@ constexpr int kOutOfSight = -3000;
 // otherwise.
 class StartupSequence {
   public:
-    explicit StartupSequence(TInstallerForm& form)
-        : form_(form), run_(form.run()), state_(run_.state) {}
+    explicit StartupSequence(InstallerRun& run)
+        : run_(run), form_(*run.form), state_(run.state), choices_(run.choices) {}
 
     void run() {
         {
-            HourglassCursor hourglass;  // restored in step 21, whatever happened
+            HourglassCursor hourglass;  // restored before the dispatch, whatever happened
             prepareForm();
             resolveFolders();
             noteInstallerPaths();
@@ -61,26 +61,24 @@ class StartupSequence {
     bool clear() const { return result_ == kOk; }
     // A window was closed meanwhile: nothing is started any more (no Flash Player installer, no
     // install), and the form closes once the start-up has ended.
-    bool closing() const { return form_.closeRequested(); }
-    bool quiet() const { return isQuiet(state_.displayMode); }
+    bool closing() const { return run_.closeRequested(); }
+    bool quiet() const { return choices_.quiet(); }
     std::string workFile(int slot) const {
         return state_.folders.workDir + state_.header.entries[slot].name;
     }
 
-    // Step 1.
+    // The form at its first size, and nothing left of an earlier run.
     void prepareForm() {
-        form_.setContentPanelSize(TInstallerForm::kContentWidth, TInstallerForm::kContentHeight);
+        form_.setContentPanelSize(kContentWidth, FormGeometry{}.contentHeight);
         run_.flags = {};
         run_.launcher.reset();
-        state_.displayMode = 0;
-        state_.licenseShown = false;
-        state_.postInstallFile = false;
+        choices_ = {};
         // A failed WOW64 test leaves no trustworthy OS code: it ends the start-up like any
         // other failure instead of letting later steps guess the system.
         result_ = GetOperatingSystem(state_.osCode);
     }
 
-    // Step 2: whatever the folders gave, a leftover shortcut would start the installer again.
+    // Whatever the folders gave, a leftover shortcut would start the installer again.
     void resolveFolders() {
         if (clear()) result_ = resolveInstallerFolders(win32FolderPlatform(), state_.folders);
         removeStartupShortcut();
@@ -98,17 +96,17 @@ class StartupSequence {
         if (clear()) result_ = readInstallerHeader(state_);
     }
 
-    // Step 6: from here on the preparation window covers the start-up work, unless quiet.
+    // From here on the preparation window covers the start-up work, unless quiet.
     void readCommandLine() {
         if (!clear()) return;
         run_.launcher.notifyLauncher("read installer heard file");
         const CommandLineMode mode = readDisplayMode(state_.header.installMode, parameters());
-        state_.displayMode = mode.displayMode;
+        choices_.displayMode = mode.displayMode;
         for (int i = 0; i < mode.quietSwitches; ++i)
             run_.launcher.notifyLauncher("quiet installer");
         quietFromCommandLine_ = mode.quietFromCommandLine();
         commandLineRead_ = true;
-        if (TpreparingInstallWnd* preparing = run_.preparing()) {
+        if (PreparationWindow* preparing = run_.preparing()) {
             if (quiet()) {
                 preparing->moveOffScreen();
             } else {
@@ -117,8 +115,8 @@ class StartupSequence {
         }
     }
 
-    // Step 7. The saver name becomes a folder of its own, and slot 8's name a file that every
-    // install attempt deletes, so a name that would reach outside its folder is refused here.
+    // The saver name becomes a folder of its own, and slot 8's name a file that every install
+    // attempt deletes, so a name that would reach outside its folder is refused here.
     void deriveSaverPaths() {
         if (!clear()) return;
         setSaverPaths(state_);
@@ -128,13 +126,13 @@ class StartupSequence {
 
     void extractPostInstallFile() {
         if (!clear()) return;
-        state_.postInstallFile = state_.header.hasPostInstallFile != 0;
+        choices_.postInstallFile = state_.header.hasPostInstallFile != 0;
         if (extractedAtStartUp(state_.header, kSlotPostInstall, quiet())) {
             result_ = extractPostInstallEntry(state_);
         }
     }
 
-    // Steps 9 to 14.
+    // The probe, the required version and, when needed, the player update.
     void checkFlashPlayer() {
         if (!clear() || closing()) return;
         FlashStartupHooks hooks;
@@ -147,11 +145,11 @@ class StartupSequence {
         form_.setInstallerTitle(makeInstallerTitle(state_.saverName));
     }
 
-    // Step 16: the buttons are placed and captioned even when the licence could not be read.
+    // The buttons are placed and captioned even when the licence could not be read.
     void loadLicenseAndButtons() {
         if (!clear() || quiet()) return;
-        state_.licenseShown = extractedAtStartUp(state_.header, kSlotLicense, quiet());
-        if (state_.licenseShown) {
+        choices_.licenseShown = extractedAtStartUp(state_.header, kSlotLicense, quiet());
+        if (choices_.licenseShown) {
             result_ = extractLicenseEntry(state_);
             // A licence that cannot be shown for acceptance ends the run like any failure.
             if (clear()) result_ = form_.loadLicenseFile(workFile(kSlotLicense));
@@ -176,10 +174,10 @@ class StartupSequence {
         }
     }
 
-    // Step 18.
+    // The picture, or the movie; a movie that cannot play installs without the form.
     void showPreview() {
         if (!clear() || quiet()) return;
-        switch (previewKindOf(state_.displayMode)) {
+        switch (previewKindOf(choices_.displayMode)) {
             case PreviewKind::Picture:
                 form_.showMoviePanel(false);
                 // A picture that cannot be decoded is not an error: the form goes on without.
@@ -205,49 +203,52 @@ class StartupSequence {
     // A Flash preview that cannot be played: the install runs at once, its progress shown in
     // the preparation window only; the install sequence sees quiet mode and asks nothing.
     ResultCode installWithoutForm() {
-        const std::uint8_t displayMode = state_.displayMode;
-        state_.displayMode = kDisplayQuiet;
-        TpreparingInstallWnd* preparing = run_.preparing();
+        const std::uint8_t displayMode = choices_.displayMode;
+        choices_.displayMode = kDisplayQuiet;
+        PreparationWindow* preparing = run_.preparing();
         if (preparing) {
             preparing->setCaption(form_.text());
             preparing->setStatusText("Installing Screen Saver...");
         }
-        const ResultCode result = installSaver(state_, form_);
+        const ResultCode result = installSaver(state_, choices_, run_);
         if (preparing) {
             preparing->setStatusText(result == kOk
                                          ? "Installation Successful."
                                          : "Install failed. Error: " + std::to_string(result));
         }
-        state_.displayMode = displayMode;
+        choices_.displayMode = displayMode;
         return result;
     }
 
     void layOutForm() {
         if (!clear() || quiet() || installedWithoutForm_) return;
-        if (TpreparingInstallWnd* preparing = run_.preparing()) preparing->moveOffScreen();
+        if (PreparationWindow* preparing = run_.preparing()) preparing->moveOffScreen();
         form_.setProgressMaximum(kProgressMaximum);
         form_.layoutForm();
         form_.centerOnScreen();
     }
 
     void installQuietly() {
-        if (clear() && quiet() && !closing()) quietInstallResult_ = installSaver(state_, form_);
+        if (clear() && quiet() && !closing()) {
+            quietInstallResult_ = installSaver(state_, choices_, run_);
+        }
     }
 
-    // Step 22.
+    // One of the four ends: an error box, the control-panel offer of an install without the
+    // form, the launcher's notice after a quiet install, or the form shown.
     void dispatch() {
         // Before the command line was read a "/q" parameter counts: a quiet run reports its
         // failure through the exit code too.
         const bool quietRun = commandLineRead_ ? quiet() : hasQuietSwitch();
         run_.exitCode = startupExitCode(quietRun, result_, quietInstallResult_);
-        // The user asked for the end: no box and no notice; the form's creation closes it.
+        // The user asked for the end: no box and no notice; runStartup closes the form.
         if (closing()) return;
         switch (startupOutcome(result_, quiet(), installedWithoutForm_)) {
             case StartupOutcome::Error:
                 showMessage(startupErrorMessage(result_));
                 break;
             case StartupOutcome::InstallWithoutForm:
-                openScreenSaverControlPanel(state_, form_);
+                openScreenSaverControlPanel(state_, run_);
                 break;
             case StartupOutcome::QuietInstall:
                 if (quietRunOpensControlPanel(state_.header, quietFromCommandLine_)) {
@@ -257,7 +258,7 @@ class StartupSequence {
             case StartupOutcome::FormShown:
                 return;  // the form becomes visible and waits for the user
         }
-        form_.close();
+        run_.closeForm();
         run_.application.terminate();
     }
 
@@ -273,9 +274,10 @@ class StartupSequence {
     }
     static bool hasQuietSwitch() { return readDisplayMode(0, parameters()).quietFromCommandLine(); }
 
-    TInstallerForm& form_;
     InstallerRun& run_;
+    InstallerForm& form_;
     RunState& state_;
+    RunChoices& choices_;
     ResultCode result_ = kOk;
     ResultCode quietInstallResult_ = kOk;
     FlashStartupValues flash_;
@@ -286,6 +288,6 @@ class StartupSequence {
 
 }  // namespace
 
-void runStartupSequence(TInstallerForm& form) {
-    StartupSequence(form).run();
+void runStartupSequence(InstallerRun& run) {
+    StartupSequence(run).run();
 }

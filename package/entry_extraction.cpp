@@ -6,7 +6,6 @@
 
 #include "package/compressor.h"
 #include "package/extraction_rules.h"
-#include "package/form_feedback.h"
 #include "sys/file_operations.h"
 #include "sys/install_error.h"
 #include "sys/win_handle.h"
@@ -61,8 +60,8 @@ WriteOutcome copyStoredEntry(FileStream& stream, const std::string& destination,
 
 }  // namespace
 
-ResultCode extractEntry(RunState& run, FileStream& stream, int slot, bool showProgress) {
-    if (showProgress && run.feedback) run.feedback->showStatus(kWritingFilesStatus);
+ResultCode extractEntry(RunState& run, FileStream& stream, int slot, InstallProgress* progress) {
+    if (progress) progress->showStatus(kWritingFilesStatus);
 
     if (slot < 0 || slot >= static_cast<int>(kSlotCount)) {
         showInstallError(kErrEmptySlot, "");
@@ -90,7 +89,7 @@ ResultCode extractEntry(RunState& run, FileStream& stream, int slot, bool showPr
         showInstallError(rc, path);
         return rc;
     }
-    if (showProgress && run.feedback) run.feedback->stepProgress();
+    if (progress) progress->stepProgress();
 
     // Clear the way. An old library in use (impborl.dll loaded by this very process) is worth
     // one attempt only; anything else is retried, and its caller reports.
@@ -157,7 +156,7 @@ ResultCode extractOneSlot(RunState& run, int slot) {
         showInstallError(rc, run.workingCopy);
         return rc;
     }
-    const ResultCode result = extractEntry(run, stream, slot, false);
+    const ResultCode result = extractEntry(run, stream, slot, nullptr);
     if (const ResultCode rc = stream.close(); rc != kOk && result == kOk) {
         showInstallError(rc, run.folders.workDir);
         return rc;
@@ -180,8 +179,9 @@ ResultCode extractPostInstallEntry(RunState& run) {
     return extractOneSlot(run, kSlotPostInstall);
 }
 
-ResultCode extractInstallEntries(RunState& run, const std::string& path) {
-    const int first = run.postInstallFile ? kSlotPostInstall : kSlotEngine;
+ResultCode extractInstallEntries(RunState& run, const std::string& path, bool postInstallFile,
+                                 InstallProgress& progress) {
+    const int first = postInstallFile ? kSlotPostInstall : kSlotEngine;
     FileStream stream;
     if (const ResultCode rc = stream.open(path, FileStream::Mode::Read); rc != kOk) {
         showInstallError(rc, path);
@@ -189,8 +189,8 @@ ResultCode extractInstallEntries(RunState& run, const std::string& path) {
     }
     ResultCode result = kOk;
     for (int slot = first; slot < static_cast<int>(kSlotCount) && result == kOk; ++slot) {
-        if (run.feedback && run.feedback->cancelRequested()) break;
-        result = extractEntry(run, stream, slot, true);
+        if (progress.cancelRequested()) break;
+        result = extractEntry(run, stream, slot, &progress);
     }
     stream.close();
     return result;

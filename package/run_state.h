@@ -1,5 +1,7 @@
 // The values the start-up sequence sets once and every later step reads: the folders, the OS
-// code, the package header and the run-wide strings, and the form's copies of header flags.
+// code, the package header and the run-wide strings. Plain data: what a step reports goes
+// through the InstallProgress its caller passes, and the choices the start-up makes for the
+// form and the install are the application's (app/run_choices.h).
 #pragma once
 
 #include <cstdint>
@@ -10,7 +12,6 @@
 #include "package/package_integrity.h"
 #include "sys/folders.h"
 
-class FormFeedback;
 struct SaverDataReader;  // package/saver_files.h
 
 // Deletes the reader where its type is complete (package/saver_files.cpp), so that RunState can
@@ -33,12 +34,6 @@ struct RunState {
     // The package check made while the working copy was copied.
     PackageCheckOutcome packageCheck = PackageCheckOutcome::NotChecked;
 
-    std::uint8_t displayMode = 0;  // installMode, or 4 with "/q"; 4 is quiet everywhere
-    bool postInstallFile = false;  // the form's copy of hasPostInstallFile
-    bool licenseShown = false;     // the form's copy of hasLicense (never in quiet mode)
-
-    FormFeedback* feedback = nullptr;  // status, progress and cancel; never null once running
-
     // The saver data file's reader. Made by writeSaverFiles on first use; its file is open
     // only while writeSaverFiles runs.
     std::unique_ptr<SaverDataReader, SaverDataReaderDeleter> saverDataReader;
@@ -46,5 +41,3 @@ struct RunState {
     // Read from the saver data file by the install sequence and written out as "saver.dat".
     SaverDataRecord saverDataRecord;
 };
-
-constexpr std::uint8_t kDisplayQuiet = kInstallModeQuiet;

@@ -8,7 +8,6 @@
 
 #include "package/compressor.h"
 #include "package/extraction_rules.h"
-#include "package/form_feedback.h"
 #include "sys/file_operations.h"
 #include "sys/install_error.h"
 #include "sys/message_catalogue.h"
@@ -189,13 +188,13 @@ void SaverDataReaderDeleter::operator()(SaverDataReader* reader) const noexcept 
     delete reader;
 }
 
-ResultCode writeSaverFiles(RunState& run) {
+ResultCode writeSaverFiles(RunState& run, InstallProgress& progress) {
     if (!run.saverDataReader) run.saverDataReader.reset(new SaverDataReader);
-    return writeSaverFiles(run, *run.saverDataReader);
+    return writeSaverFiles(run, *run.saverDataReader, progress);
 }
 
-ResultCode writeSaverFiles(RunState& run, SaverDataReader& reader) {
-    if (run.feedback) run.feedback->showStatus(kExpandingFilesStatus);
+ResultCode writeSaverFiles(RunState& run, SaverDataReader& reader, InstallProgress& progress) {
+    progress.showStatus(kExpandingFilesStatus);
     // Held for the whole pass, so that each imploded data file's own load of the library only
     // counts a reference instead of mapping the file afresh.
     const TCompressor libraryKeptLoaded(run.folders.workDir);
@@ -236,7 +235,7 @@ ResultCode writeSaverFiles(RunState& run, SaverDataReader& reader) {
 
     if (result == kOk) {
         result = closeSaverDataFile(reader, run.saverDataFilePath);
-        if (run.feedback) run.feedback->stepProgress();
+        progress.stepProgress();
     } else {
         // Closed on failure too, so that the install sequence can delete the file and the
         // form's clean-up can delete WorkDir.

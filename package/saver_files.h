@@ -6,17 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "sys/result_codes.h"
+#include "package/install_progress.h"
 #include "package/package_format.h"
 #include "package/run_state.h"
 #include "sys/file_stream.h"
+#include "sys/result_codes.h"
 
 inline constexpr char kExpandingFilesStatus[] = "Expanding files...";
 inline constexpr char kPreviewMovieName[] = "installer.swf";
 
 // The reader's state for the run: the open saver data file and what was read from it. One
-// object, owned by whoever owns the run (the installer form). writeSaverFiles closes the file
-// whatever its outcome, so every install attempt reads it afresh.
+// object, held by the run's RunState. writeSaverFiles closes the file whatever its outcome, so
+// every install attempt reads it afresh.
 struct SaverDataReader {
     FileStream file;
     bool dataFileOpen = false;
@@ -25,9 +26,10 @@ struct SaverDataReader {
     std::vector<DataFileRecord> table = std::vector<DataFileRecord>(kMaxDataFiles + 1);
 };
 
-// With the run's reader (run.saverDataReader, made when missing).
-ResultCode writeSaverFiles(RunState& run);
-ResultCode writeSaverFiles(RunState& run, SaverDataReader& reader);
+// Shows "Expanding files..." and, once every file is written, one progress step. With the
+// run's reader (run.saverDataReader, made when missing), or with the reader given.
+ResultCode writeSaverFiles(RunState& run, InstallProgress& progress);
+ResultCode writeSaverFiles(RunState& run, SaverDataReader& reader, InstallProgress& progress);
 
 // Reads the SaverDataRecord and the file table and leaves the file open; after a failure the
 // file is closed again.

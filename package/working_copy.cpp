@@ -99,7 +99,7 @@ ResultCode readInstallerHeader(RunState& run) {
         showInstallError(kErrPackageDamaged, run.workingCopy);
         return kErrPackageDamaged;  // the stream closes the file
     }
-    result = extractEntry(run, stream, kSlotImplodeLibrary, false);
+    result = extractEntry(run, stream, kSlotImplodeLibrary, nullptr);
     if (const ResultCode rc = stream.close(); rc != kOk && result == kOk) {
         showInstallError(rc, run.workingCopy);
         result = rc;

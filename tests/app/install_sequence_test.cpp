@@ -1,5 +1,5 @@
 // The install sequence over a hand-built working copy in a temporary folder, with a recording
-// host in the form's place and the real registry of the Wine prefix.
+// host in the run's place and the real registry of the Wine prefix.
 #include "app/install_sequence.h"
 
 #include <windows.h>
@@ -81,9 +81,9 @@ class InstallSequence : public PackageTest {
             std::string("Seq ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         run_.saverDataDir = run_.folders.vendorDataDir + run_.saverName + "\\";
         run_.saverDataFilePath = run_.folders.workDir + "saverdata.dat";
-        run_.displayMode = kInstallModeFlash;
-        run_.licenseShown = true;
-        run_.postInstallFile = true;
+        choices_.displayMode = kInstallModeFlash;
+        choices_.licenseShown = true;
+        choices_.postInstallFile = true;
         writeFile(run_.folders.windowsDir + "keep.txt", bytesOf("keep"));  // not the saver's
         SaverDataInput input;
         input.settings = patternBytes(kSaverDataRecordSize, 9);
@@ -104,7 +104,7 @@ class InstallSequence : public PackageTest {
         shown.clear();
         answer = reply;
         host_ = RecordingHost();
-        run_.displayMode = quiet ? kDisplayQuiet : std::uint8_t{kInstallModeFlash};
+        choices_.displayMode = quiet ? kDisplayQuiet : std::uint8_t{kInstallModeFlash};
     }
 
     // The working copy, and what the start-up extracted from it (licence, post-install file).
@@ -131,7 +131,7 @@ class InstallSequence : public PackageTest {
         makePackage();
     }
 
-    ResultCode install() { return installSaver(run_, host_); }
+    ResultCode install() { return installSaver(run_, choices_, host_); }
     std::string saverFile(const std::string& name) const { return run_.saverDataDir + name; }
     std::string engine() const { return run_.folders.systemDir + "Aquarium.scr"; }
 
@@ -159,6 +159,7 @@ class InstallSequence : public PackageTest {
         EXPECT_EQ(deleteFolderTree(run_.folders.workDir), kOk);
     }
 
+    RunChoices choices_;
     RecordingHost host_;
     std::string saverDataName_ = "saverdata.dat";  // slot 8's name
     Bytes saverData_;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/form_events.h"
 #include "app/installer_form.h"
 #include "app/installer_run.h"
 #include "sys/message_catalogue.h"
@@ -49,15 +50,15 @@ class InstallerFormTest : public ::testing::Test {
         shownBoxes.clear();
         run_ = std::make_unique<InstallerRun>(recordBox);
         ASSERT_TRUE(run_->application.initialize(GetModuleHandleA(nullptr)));
-        run_->form = std::make_unique<TInstallerForm>(*run_);
-        ASSERT_TRUE(run_->form->create(nullptr));
+        ASSERT_TRUE(createInstallerForm(*run_));
+        run_->runStartup(nullptr);
         form_ = run_->form.get();
     }
     void TearDown() override { run_.reset(); }
 
     // What the start-up does to a form with or without a licence, then shows it.
     void fill(bool withLicense) {
-        TInstallerForm& form = *form_;
+        InstallerForm& form = *form_;
         form.setInstallerTitle("Install Screen Saver: Sea");
         form.setContentPanelSize(482, 272);
         if (withLicense) {
@@ -104,11 +105,11 @@ class InstallerFormTest : public ::testing::Test {
         const RECT r = form_->bounds();
         return r.bottom - r.top;
     }
-    void expectButtonsWhereFormResizePutsThem(int installWidth) {
+    void expectButtonsWhereTheLayoutPutsThem(int installWidth) {
         const int panelWidth = form_->clientWidth() - 2;
         EXPECT_EQ(boundsOf(form_->buttonPanel).width, panelWidth);
-        const Bounds cancel = boundsOf(form_->cancelBtn);
-        const Bounds install = boundsOf(form_->installBtn);
+        const Bounds cancel = boundsOf(form_->cancelButton);
+        const Bounds install = boundsOf(form_->installButton);
         EXPECT_EQ(cancel.left, panelWidth - 1 - 80);
         EXPECT_EQ(cancel.top, 36);
         EXPECT_EQ(install.width, installWidth);
@@ -118,7 +119,7 @@ class InstallerFormTest : public ::testing::Test {
     }
 
     std::unique_ptr<InstallerRun> run_;
-    TInstallerForm* form_ = nullptr;
+    InstallerForm* form_ = nullptr;
 };
 
 TEST_F(InstallerFormTest, WithALicenceOnlyTheViewerFollowsTheHeight) {
@@ -127,28 +128,28 @@ TEST_F(InstallerFormTest, WithALicenceOnlyTheViewerFollowsTheHeight) {
     EXPECT_EQ(form_->clientHeight(), 1 + 272 + 2 + 103 + 4 + 63);
     EXPECT_TRUE(GetWindowLongA(form_->hwnd(), GWL_STYLE) & WS_THICKFRAME);
     EXPECT_TRUE(GetWindowLongA(form_->hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
-    const Bounds viewer = boundsOf(form_->licenseScrollBox);
-    EXPECT_TRUE(form_->licenseScrollBox.visible());
+    const Bounds viewer = boundsOf(form_->licenseViewer);
+    EXPECT_TRUE(form_->licenseViewer.visible());
     EXPECT_EQ(viewer.top, 1 + 272 + 2);
     EXPECT_EQ(viewer.height, 103);
     EXPECT_EQ(boundsOf(form_->buttonPanel).top, form_->clientHeight() - 63);
-    expectButtonsWhereFormResizePutsThem(115);
-    EXPECT_EQ(form_->installBtn.text(), "Accept and Install");
+    expectButtonsWhereTheLayoutPutsThem(115);
+    EXPECT_EQ(form_->installButton.text(), "Accept and Install");
     // The picture fills the content panel inside its one-pixel bevel.
-    const Bounds picture = boundsOf(form_->bmpPanel);
+    const Bounds picture = boundsOf(form_->previewPicture);
     EXPECT_EQ(picture.left, 1);
     EXPECT_EQ(picture.width, 480);
     EXPECT_EQ(picture.height, 270);
     saveShot(form_->hwnd(), "installer_form_licence.png");
 
     const Bounds panelBefore = boundsOf(form_->buttonPanel);
-    const Bounds installBefore = boundsOf(form_->installBtn);
+    const Bounds installBefore = boundsOf(form_->installButton);
     SetWindowPos(form_->hwnd(), nullptr, 0, 0, 600, outerHeight() + 40, SWP_NOMOVE | SWP_NOZORDER);
     run_->application.processMessages();
     EXPECT_EQ(outerWidth(), 490);  // held by the size limits
-    EXPECT_EQ(boundsOf(form_->licenseScrollBox).height, 103 + 40);
+    EXPECT_EQ(boundsOf(form_->licenseViewer).height, 103 + 40);
     EXPECT_EQ(boundsOf(form_->buttonPanel).top, panelBefore.top + 40);
-    EXPECT_EQ(boundsOf(form_->installBtn).left, installBefore.left);
+    EXPECT_EQ(boundsOf(form_->installButton).left, installBefore.left);
     EXPECT_EQ(boundsOf(form_->contentPanel).height, 272);
 
     // Not below the height that shows the viewer whole.
@@ -163,10 +164,10 @@ TEST_F(InstallerFormTest, WithoutALicenceTheFormFitsPreviewAndButtonsAndIsNotSiz
     EXPECT_EQ(form_->clientHeight(), 1 + 272 + 2 + 63);
     EXPECT_FALSE(GetWindowLongA(form_->hwnd(), GWL_STYLE) & WS_THICKFRAME);
     EXPECT_FALSE(GetWindowLongA(form_->hwnd(), GWL_STYLE) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
-    EXPECT_FALSE(form_->licenseScrollBox.visible());
-    expectButtonsWhereFormResizePutsThem(80);
-    EXPECT_FALSE(form_->labCopying.visible());
-    EXPECT_FALSE(form_->doneBtn.visible());
+    EXPECT_FALSE(form_->licenseViewer.visible());
+    expectButtonsWhereTheLayoutPutsThem(80);
+    EXPECT_FALSE(form_->statusLine.visible());
+    EXPECT_FALSE(form_->doneButton.visible());
     saveShot(form_->hwnd(), "installer_form_no_licence.png");
 }
 
@@ -189,28 +190,27 @@ TEST(InstallerFormCompletion, ShowsTheOutcomeOfEachCode) {
         shownBoxes.clear();
         InstallerRun run(recordBox);
         ASSERT_TRUE(run.application.initialize(GetModuleHandleA(nullptr)));
-        run.form = std::make_unique<TInstallerForm>(run);
-        ASSERT_TRUE(run.form->create(nullptr));
-        TInstallerForm& form = *run.form;
+        ASSERT_TRUE(createInstallerForm(run));
+        InstallerForm& form = *run.form;
         form.showForm();
         form.setProgressMaximum(10);
         form.setupInstallerFormForInstallation();
-        EXPECT_FALSE(form.installBtn.enabled());
+        EXPECT_FALSE(form.installButton.enabled());
         form.stepProgress();
         EXPECT_EQ(form.progressBar.position(), 1);
         form.setupFormForInstallationComplete(c.code);
-        EXPECT_TRUE(form.labCopying.visible());
-        EXPECT_EQ(form.labCopying.text(), c.status);
+        EXPECT_TRUE(form.statusLine.visible());
+        EXPECT_EQ(form.statusLine.text(), c.status);
         EXPECT_EQ(form.progressBar.position(), 0);
         const std::string code = std::to_string(c.code);
         EXPECT_EQ(shownBoxes, c.errorBox ? std::vector<std::string>{installErrorText(c.code, code)}
                                          : std::vector<std::string>{});
         const bool complete = c.code == 0;
-        EXPECT_EQ(form.doneBtn.visible(), complete);
-        EXPECT_EQ(form.installBtn.visible(), !complete);
-        EXPECT_EQ(form.cancelBtn.visible(), !complete);
-        EXPECT_FALSE(form.installBtn.enabled());  // stays disabled after a failure too
-        if (complete) EXPECT_EQ(GetFocus(), form.doneBtn.hwnd());
+        EXPECT_EQ(form.doneButton.visible(), complete);
+        EXPECT_EQ(form.installButton.visible(), !complete);
+        EXPECT_EQ(form.cancelButton.visible(), !complete);
+        EXPECT_FALSE(form.installButton.enabled());  // stays disabled after a failure too
+        if (complete) EXPECT_EQ(GetFocus(), form.doneButton.hwnd());
     }
 }
 
@@ -219,30 +219,30 @@ TEST_F(InstallerFormTest, ResetAfterAbortLeavesAnEmptyVisibleStatusAndReadyButto
     form_->setupInstallerFormForInstallation();
     form_->progressBar.setPosition(4);
     form_->resetFormAfterAbort();
-    EXPECT_TRUE(form_->labCopying.visible());
-    EXPECT_EQ(form_->labCopying.text(), "");
+    EXPECT_TRUE(form_->statusLine.visible());
+    EXPECT_EQ(form_->statusLine.text(), "");
     EXPECT_EQ(form_->progressBar.position(), 0);
-    EXPECT_TRUE(form_->installBtn.enabled());
-    EXPECT_TRUE(form_->cancelBtn.enabled());
+    EXPECT_TRUE(form_->installButton.enabled());
+    EXPECT_TRUE(form_->cancelButton.enabled());
 }
 
 TEST_F(InstallerFormTest, QuietModeChangesNothingAndMakesNoPause) {
     fill(false);
-    run_->state.displayMode = kDisplayQuiet;
+    run_->choices.displayMode = kDisplayQuiet;
     const DWORD start = GetTickCount();
-    form_->setupInstallerFormForInstallation();
-    form_->showStatus("Writing screen saver files...");
-    form_->stepProgress();
-    form_->setupFormForInstallationComplete(kErrSaverInUse);
-    form_->resetFormAfterAbort();
-    form_->setupFormForInstallationComplete(kOk);
+    run_->setupInstallerFormForInstallation();
+    run_->showStatus("Writing screen saver files...");
+    run_->stepProgress();
+    run_->setupFormForInstallationComplete(kErrSaverInUse);
+    run_->resetFormAfterAbort();
+    run_->setupFormForInstallationComplete(kOk);
     EXPECT_LT(GetTickCount() - start, 100u);  // one pause alone takes 100 ms
-    EXPECT_FALSE(form_->labCopying.visible());
+    EXPECT_FALSE(form_->statusLine.visible());
     EXPECT_EQ(form_->progressBar.position(), 0);
-    EXPECT_TRUE(form_->installBtn.enabled());
-    EXPECT_TRUE(form_->installBtn.visible());
-    EXPECT_TRUE(form_->cancelBtn.visible());
-    EXPECT_FALSE(form_->doneBtn.visible());
+    EXPECT_TRUE(form_->installButton.enabled());
+    EXPECT_TRUE(form_->installButton.visible());
+    EXPECT_TRUE(form_->cancelButton.visible());
+    EXPECT_FALSE(form_->doneButton.visible());
     EXPECT_TRUE(shownBoxes.empty());
 }
 
@@ -259,7 +259,7 @@ LRESULT CALLBACK countingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 TEST_F(InstallerFormTest, ARightClickNeverReachesAControl) {
     fill(true);
     for (HWND target :
-         {form_->installBtn.hwnd(), form_->licenseScrollBox.hwnd(), form_->bmpPanel.hwnd()}) {
+         {form_->installButton.hwnd(), form_->licenseViewer.hwnd(), form_->previewPicture.hwnd()}) {
         rightDowns = rightUps = 0;
         countedProc = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrA(target, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countingProc)));
@@ -273,18 +273,18 @@ TEST_F(InstallerFormTest, ARightClickNeverReachesAControl) {
 
 TEST_F(InstallerFormTest, TabMovesTheFocusBetweenTheButtons) {
     fill(false);
-    form_->installBtn.focus();
-    ASSERT_EQ(GetFocus(), form_->installBtn.hwnd());
+    form_->installButton.focus();
+    ASSERT_EQ(GetFocus(), form_->installButton.hwnd());
     robot::pressTab(form_->hwnd());
     run_->application.processMessages();
-    EXPECT_EQ(GetFocus(), form_->cancelBtn.hwnd());
+    EXPECT_EQ(GetFocus(), form_->cancelButton.hwnd());
     robot::pressTab(form_->hwnd());
     run_->application.processMessages();
-    EXPECT_EQ(GetFocus(), form_->installBtn.hwnd());  // the hidden Close button is skipped
+    EXPECT_EQ(GetFocus(), form_->installButton.hwnd());  // the hidden Close button is skipped
 }
 
-// Where a close request comes from. Every window of the run routes it through the form's
-// close, which removes WorkDir and tells the launcher.
+// Where a close request comes from. Every window of the run routes it to the run, which closes
+// the form, removes WorkDir and tells the launcher.
 enum class CloseTarget { TaskbarWindow, PreparationWindow, Form };
 
 HWND windowOf(InstallerRun& run, CloseTarget target) {
@@ -292,7 +292,7 @@ HWND windowOf(InstallerRun& run, CloseTarget target) {
         case CloseTarget::TaskbarWindow:
             return run.application.handle();
         case CloseTarget::PreparationWindow:
-            return run.preparingWnd.hwnd();
+            return run.preparationWindow.hwnd();
         case CloseTarget::Form:
             break;
     }
@@ -317,15 +317,15 @@ bool folderThere(const std::string& folder) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// A run as the process entry makes it: the taskbar window, the preparation window, then the
-// form, whose creation runs startup.
-std::unique_ptr<InstallerRun> startRun(TInstallerForm::FormCreateHandler startup) {
+// A run as the process entry makes it: the taskbar window, the preparation window, the form,
+// then startup.
+std::unique_ptr<InstallerRun> startRun(InstallerRun::Startup startup) {
     auto run = std::make_unique<InstallerRun>(recordBox);
     EXPECT_TRUE(run->application.initialize(GetModuleHandleA(nullptr)));
-    EXPECT_TRUE(run->preparingWnd.create());
-    run->application.setMainWindow(run->preparingWnd.hwnd());
-    run->form = std::make_unique<TInstallerForm>(*run);
-    EXPECT_TRUE(run->form->create(startup));
+    EXPECT_TRUE(run->preparationWindow.create());
+    run->application.setMainWindow(run->preparationWindow.hwnd());
+    EXPECT_TRUE(createInstallerForm(*run));
+    run->runStartup(startup);
     return run;
 }
 
@@ -341,7 +341,7 @@ TEST(InstallerFormClose, EveryWindowsCloseRunsTheFormsCloseUnlessInstalling) {
             SCOPED_TRACE(static_cast<int>(target));
             SCOPED_TRACE(installing ? "installing" : "ready");
             std::unique_ptr<InstallerRun> run = startRun(nullptr);
-            TInstallerForm& form = *run->form;
+            InstallerForm& form = *run->form;
             form.showForm();
             const std::string workDir = makeWorkDir();
             run->state.folders.workDir = workDir;
@@ -376,16 +376,16 @@ bool closedDuringStartup = false;
 bool terminatedDuringStartup = false;
 bool keptDuringStartup = false;
 
-void closeDuringStartup(TInstallerForm& form) {
-    form.state().folders.workDir = startupWorkDir;
-    SendMessageA(windowOf(form.run(), closeTarget), WM_CLOSE, 0, 0);
-    closedDuringStartup = form.closed();
-    terminatedDuringStartup = form.run().application.terminated();
-    keptDuringStartup = form.closeRequested();
+void closeDuringStartup(InstallerRun& run) {
+    run.state.folders.workDir = startupWorkDir;
+    SendMessageA(windowOf(run, closeTarget), WM_CLOSE, 0, 0);
+    closedDuringStartup = run.form->closed();
+    terminatedDuringStartup = run.application.terminated();
+    keptDuringStartup = run.closeRequested();
 }
 
-// During the start-up a close request waits: the start-up, which runs inside the form's
-// creation, keeps its form and WorkDir; once it has ended the form closes with its clean-up.
+// During the start-up a close request waits: the start-up keeps its form and WorkDir; once it
+// has ended the form closes with its clean-up.
 TEST(InstallerFormClose, ACloseDuringTheStartupWaitsForItsEnd) {
     for (const CloseTarget target : kCloseTargets) {
         SCOPED_TRACE(static_cast<int>(target));
@@ -408,7 +408,7 @@ TEST(InstallerFormClose, ACloseBeforeTheFormExistsTerminates) {
         SCOPED_TRACE(static_cast<int>(target));
         InstallerRun run(recordBox);
         ASSERT_TRUE(run.application.initialize(GetModuleHandleA(nullptr)));
-        ASSERT_TRUE(run.preparingWnd.create());
+        ASSERT_TRUE(run.preparationWindow.create());
         SendMessageA(windowOf(run, target), WM_CLOSE, 0, 0);
         EXPECT_TRUE(run.application.terminated());
     }
@@ -417,19 +417,19 @@ TEST(InstallerFormClose, ACloseBeforeTheFormExistsTerminates) {
 TEST_F(InstallerFormTest, ADisabledButtonIgnoresAClick) {
     fill(false);
     HWND install = robot::findChild(form_->hwnd(), "Button", "Install");
-    ASSERT_EQ(install, form_->installBtn.hwnd());
-    form_->installBtn.setEnabled(false);
+    ASSERT_EQ(install, form_->installButton.hwnd());
+    form_->installButton.setEnabled(false);
     EXPECT_FALSE(robot::isEnabled(install));
     robot::clickButton(install);
     run_->application.processMessages();
     EXPECT_FALSE(form_->closed());
     // Enabled, the click runs the install (its first step shows the status line, hidden until
     // then). This run has no package, so the form stays.
-    EXPECT_FALSE(IsWindowVisible(form_->labCopying.hwnd()));
-    form_->installBtn.setEnabled(true);
+    EXPECT_FALSE(IsWindowVisible(form_->statusLine.hwnd()));
+    form_->installButton.setEnabled(true);
     robot::clickButton(install);
     run_->application.processMessages();
-    EXPECT_TRUE(IsWindowVisible(form_->labCopying.hwnd()));
+    EXPECT_TRUE(IsWindowVisible(form_->statusLine.hwnd()));
     EXPECT_FALSE(form_->closed());
     EXPECT_FALSE(run_->flags.installing);
 }
@@ -440,13 +440,13 @@ TEST_F(InstallerFormTest, APictureThatCannotBeDecodedIsReportedAndShowsNothing) 
     EXPECT_EQ(form_->loadPicture(jpegNamedBmp), kErrPictureNotDecoded);
     EXPECT_EQ(form_->loadPicture(tempFile("form preview empty.jpg", "")), kErrPictureNotDecoded);
     EXPECT_EQ(form_->loadPicture(tempFile("form preview.gif", "GIF89a")), kErrPictureNotDecoded);
-    EXPECT_FALSE(form_->bmpPanel.hasPicture());
+    EXPECT_FALSE(form_->previewPicture.hasPicture());
     EXPECT_NE(form_->loadPicture("C:\\no such folder\\preview.bmp"), kOk);
 }
 
 TEST_F(InstallerFormTest, PlainTextLicenceIsShownAsText) {
     ASSERT_EQ(form_->loadLicenseFile(tempFile("form licence.txt", "Plain {\\b words}")), kOk);
-    EXPECT_EQ(form_->licenseScrollBox.text(), "Plain {\\b words}");
+    EXPECT_EQ(form_->licenseViewer.text(), "Plain {\\b words}");
 }
 
 }  // namespace

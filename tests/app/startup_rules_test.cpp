@@ -91,10 +91,4 @@ TEST(StartupExitCode, QuietRunsReportTheirFailure) {
     }
 }
 
-TEST(FormGeometry, TheSizesTheLicenceDecides) {
-    const FormGeometry g;
-    EXPECT_EQ(minimumFormHeightWithLicense(g), 1 + 272 + 2 + 103 + 4 + 63 + 20);
-    EXPECT_EQ(clientHeightWithoutLicense(g), 340);
-}
-
 }  // namespace

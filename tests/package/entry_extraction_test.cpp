@@ -14,7 +14,7 @@ class EntryExtraction : public PackageTest {
     ResultCode extract(int slot, bool showProgress = false) {
         FileStream stream;
         EXPECT_EQ(stream.open(run_.workingCopy, FileStream::Mode::Read), kOk);
-        return extractEntry(run_, stream, slot, showProgress);
+        return extractEntry(run_, stream, slot, showProgress ? &progress_ : nullptr);
     }
     UniqueFile holdOpen(const std::string& path) {
         UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
@@ -324,25 +324,30 @@ class InstallEntries : public EntryExtraction {
         builder.add(10, "ten.txt", 7, bytesOf("10"));
         useWorkingCopy(builder);
     }
+    ResultCode extractInstallEntries(const std::string& path) {
+        return ::extractInstallEntries(run_, path, postInstallFile_, progress_);
+    }
+
+    bool postInstallFile_ = false;  // the start-up extracted a post-install file
 };
 
 TEST_F(InstallEntries, ExtractsSixToTenWithAStatusAndAStepEach) {
     build(true);
-    EXPECT_EQ(extractInstallEntries(run_, run_.workingCopy), kOk);
+    EXPECT_EQ(extractInstallEntries(run_.workingCopy), kOk);
     EXPECT_FALSE(exists(run_.folders.workDir + "after.txt"));
     EXPECT_TRUE(exists(run_.folders.systemDir + "Saver.scr"));
     EXPECT_TRUE(exists(run_.folders.workDir + "ten.txt"));
-    EXPECT_EQ(feedback_.statuses, std::vector<std::string>(5, kWritingFilesStatus));
-    EXPECT_EQ(feedback_.steps, 5);
+    EXPECT_EQ(progress_.statuses, std::vector<std::string>(5, kWritingFilesStatus));
+    EXPECT_EQ(progress_.steps, 5);
 
-    run_.postInstallFile = true;
-    EXPECT_EQ(extractInstallEntries(run_, run_.workingCopy), kOk);
+    postInstallFile_ = true;
+    EXPECT_EQ(extractInstallEntries(run_.workingCopy), kOk);
     EXPECT_TRUE(exists(run_.folders.workDir + "after.txt"));
 }
 
 TEST_F(InstallEntries, AnEmptySlotEndsTheRow) {
     build(false);
-    EXPECT_EQ(extractInstallEntries(run_, run_.workingCopy), kErrEmptySlot);
+    EXPECT_EQ(extractInstallEntries(run_.workingCopy), kErrEmptySlot);
     EXPECT_TRUE(exists(run_.folders.systemDir + "Saver.scr"));
     EXPECT_FALSE(exists(run_.folders.workDir + "saver.dat"));
     EXPECT_FALSE(exists(run_.folders.workDir + "nine.txt"));
@@ -352,16 +357,16 @@ TEST_F(InstallEntries, AnEmptySlotEndsTheRow) {
 
 TEST_F(InstallEntries, ACancelDuringASlotLetsItFinishAndStopsTheRow) {
     build(true);
-    feedback_.cancelAtStep = 1;  // Cancel clicked while slot 6 is being written
-    EXPECT_EQ(extractInstallEntries(run_, run_.workingCopy), kOk);
+    progress_.cancelAtStep = 1;  // Cancel clicked while slot 6 is being written
+    EXPECT_EQ(extractInstallEntries(run_.workingCopy), kOk);
     EXPECT_EQ(readFile(run_.folders.systemDir + "Saver.scr"), bytesOf("6"));
     EXPECT_FALSE(exists(run_.folders.workDir + "seven.txt"));
-    EXPECT_EQ(feedback_.steps, 1);
+    EXPECT_EQ(progress_.steps, 1);
 }
 
 TEST_F(InstallEntries, AMissingFileIsReportedWithItsPath) {
     const std::string path = run_.folders.workDir + "absent.dat";
-    EXPECT_EQ(extractInstallEntries(run_, path), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(extractInstallEntries(path), ERROR_FILE_NOT_FOUND);
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].text, installErrorText(ERROR_FILE_NOT_FOUND, path));
 }

@@ -56,12 +56,12 @@ TEST_F(InstallerPackage, StartUpAndInstallStepsOfABuiltInstaller) {
     EXPECT_EQ(readFile(run_.folders.workDir + "installer.swf"), movie);
 
     createFolderTree(run_.saverDataDir);
-    ASSERT_EQ(extractInstallEntries(run_, run_.workingCopy), kOk);
+    ASSERT_EQ(extractInstallEntries(run_, run_.workingCopy, false, progress_), kOk);
     EXPECT_EQ(readFile(run_.folders.systemDir + "Aquarium.scr"), patternBytes(30000, 5));
     EXPECT_EQ(readFile(run_.saverDataDir + "readme.txt"), bytesOf("read me"));
     EXPECT_EQ(readFile(run_.folders.vendorDataDir + "helper.dll"), bytesOf("helper"));
     EXPECT_EQ(readFile(run_.saverDataDir + "notes.txt"), bytesOf("notes"));
-    ASSERT_EQ(writeSaverFiles(run_), kOk);
+    ASSERT_EQ(writeSaverFiles(run_, progress_), kOk);
     EXPECT_FALSE(run_.saverDataReader->dataFileOpen);
     EXPECT_EQ(readFile(run_.saverDataDir + "installer.swf"), movie);
     EXPECT_EQ(readFile(run_.saverDataDir + "images\\a.jpg"), patternBytes(9000, 4));

@@ -177,7 +177,6 @@ void PackageTest::SetUp() {
     run_.saverName = "Saver";
     run_.saverDataDir = f.vendorDataDir + "Saver\\";
     createFolderTree(run_.saverDataDir);
-    run_.feedback = &feedback_;
     recordedBoxes.clear();
     previous_ = setMessagePresenter(recordBox);
 }

@@ -1,5 +1,5 @@
 // What the Wine tests of extraction, header loading and saver files share: a run whose folders
-// lie in a fresh temporary folder, recorders for message boxes and form feedback, and a
+// lie in a fresh temporary folder, recorders for message boxes and install progress, and a
 // working copy made of hand-placed entries.
 #pragma once
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "package/form_feedback.h"
+#include "package/install_progress.h"
 #include "sys/message_boxes.h"
 #include "package/package_format.h"
 #include "package/run_state.h"
@@ -28,7 +28,7 @@ std::string windowsPathOfHostPath(const std::string& hostPath);
 // file, so readInstallerHeader finds a header the test wrote there.
 void setRunningInstallerSize(std::int32_t size);
 
-class RecordingFeedback : public FormFeedback {
+class RecordingProgress : public InstallProgress {
   public:
     void showStatus(const std::string& text) override { statuses.push_back(text); }
     void stepProgress() override {
@@ -78,7 +78,7 @@ class PackageTest : public ::testing::Test {
 
     std::string root_;
     RunState run_;
-    RecordingFeedback feedback_;
+    RecordingProgress progress_;
     static std::vector<MessageRequest>& boxes();
 
   private:

@@ -43,7 +43,7 @@ class SaverFiles : public PackageTest {
     }
     ResultCode write(const Bytes& bytes) {
         writeFile(run_.saverDataFilePath, bytes);
-        return writeSaverFiles(run_, reader_);
+        return writeSaverFiles(run_, reader_, progress_);
     }
     std::string saverFile(const std::string& name) const { return run_.saverDataDir + name; }
 
@@ -54,8 +54,8 @@ TEST_F(SaverFiles, NoDataFiles) {
     EXPECT_EQ(write(build({})), kOk);
     EXPECT_FALSE(reader_.dataFileOpen);
     EXPECT_TRUE(DeleteFileA(run_.saverDataFilePath.c_str()));  // closed
-    EXPECT_EQ(feedback_.statuses, std::vector<std::string>{kExpandingFilesStatus});
-    EXPECT_EQ(feedback_.steps, 1);
+    EXPECT_EQ(progress_.statuses, std::vector<std::string>{kExpandingFilesStatus});
+    EXPECT_EQ(progress_.steps, 1);
     EXPECT_TRUE(boxes().empty());
 }
 

@@ -105,8 +105,8 @@ TEST_F(WorkingCopy, ReadsTheHeaderAndExtractsTheImplodeLibrary) {
     EXPECT_EQ(run_.header.installMode, 8);
     EXPECT_EQ(run_.header.entries[1].name, "impborl.dat");
     EXPECT_EQ(readFile(run_.folders.workDir + "impborl.dll"), bytesOf("library bytes"));
-    EXPECT_TRUE(feedback_.statuses.empty());
-    EXPECT_EQ(feedback_.steps, 0);
+    EXPECT_TRUE(progress_.statuses.empty());
+    EXPECT_EQ(progress_.steps, 0);
 
     setSaverPaths(run_);
     EXPECT_EQ(run_.saverName, "Aqua");

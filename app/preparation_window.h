@@ -9,7 +9,7 @@
 #include "ui/controls.h"
 #include "ui/window.h"
 
-class TpreparingInstallWnd : public Window {
+class PreparationWindow : public Window {
   public:
     static constexpr char kClassName[] = "TpreparingInstallWnd";
     static constexpr int kClientWidth = 264;
@@ -22,7 +22,7 @@ class TpreparingInstallWnd : public Window {
     bool create();
 
     void setCaption(const std::string& caption) { setText(caption); }
-    // Label1 shows the text, painted at once rather than when the message loop next runs.
+    // The label shows the text, painted at once rather than when the message loop next runs.
     void setStatusText(const std::string& text);
     void moveOffScreen();
     // Centres on the primary screen, then handles pending messages so it paints there.
@@ -39,7 +39,7 @@ class TpreparingInstallWnd : public Window {
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   private:
-    Label label1_;
+    Label statusLabel_;
     Application::CloseHandler closeHandler_ = nullptr;
     void* closeContext_ = nullptr;
 };

@@ -1,11 +1,11 @@
-#include "app/preparing_install_wnd.h"
+#include "app/preparation_window.h"
 
 #include <windows.h>
 
 #include "app/screen_position.h"
 #include "ui/application.h"
 
-bool TpreparingInstallWnd::create() {
+bool PreparationWindow::create() {
     if (!registerClass(kClassName)) return false;
     // Single border with the system menu only: no minimise or maximise box, no sizing.
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_VISIBLE;
@@ -26,19 +26,19 @@ bool TpreparingInstallWnd::create() {
     label.bounds = {0, 0, kClientWidth, kClientHeight};
     label.centred = true;
     label.id = 0xFFFF;
-    return label1_.create(hwnd(), label);
+    return statusLabel_.create(hwnd(), label);
 }
 
-void TpreparingInstallWnd::setStatusText(const std::string& text) {
-    label1_.setText(text);
-    label1_.repaint();
+void PreparationWindow::setStatusText(const std::string& text) {
+    statusLabel_.setText(text);
+    statusLabel_.repaint();
 }
 
-void TpreparingInstallWnd::moveOffScreen() {
+void PreparationWindow::moveOffScreen() {
     setPosition(kOffScreen, kOffScreen);
 }
 
-void TpreparingInstallWnd::centerOnScreen() {
+void PreparationWindow::centerOnScreen() {
     const RECT rect = bounds();
     const ScreenPosition position =
         centredOnScreen({GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)},
@@ -47,7 +47,7 @@ void TpreparingInstallWnd::centerOnScreen() {
     Application::instance().processMessages();
 }
 
-LRESULT TpreparingInstallWnd::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT PreparationWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CLOSE) {
         if (closeHandler_) closeHandler_(closeContext_);
         return 0;
