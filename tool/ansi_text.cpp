@@ -25,6 +25,8 @@ bool windows1252ByteOf(char32_t code, unsigned char& byte) {
     return false;
 }
 
+}  // namespace
+
 void appendUtf8(std::string& out, char32_t code) {
     if (code < 0x80) {
         out += static_cast<char>(code);
@@ -42,8 +44,6 @@ void appendUtf8(std::string& out, char32_t code) {
         out += static_cast<char>(0x80 | (code & 0x3F));
     }
 }
-
-}  // namespace
 
 bool utf8ToWindows1252(std::string_view utf8, std::string& ansi) {
     ansi.clear();

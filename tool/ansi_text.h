@@ -8,6 +8,9 @@
 // False when the text is not valid UTF-8 or holds a character Windows-1252 lacks.
 bool utf8ToWindows1252(std::string_view utf8, std::string& ansi);
 
+// One code point as UTF-8.
+void appendUtf8(std::string& out, char32_t code);
+
 // For showing package texts; bytes Windows-1252 leaves undefined become U+FFFD.
 std::string windows1252ToUtf8(std::string_view ansi);
 

@@ -184,18 +184,8 @@ std::string signatureLine(const InstallerView& view) {
 }
 
 std::string printableText(std::string_view ansi) {
-    std::string out;
-    for (char c : ansi) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            out += escaped;
-        } else {
-            out += windows1252ToUtf8(std::string_view(&c, 1));
-        }
-    }
-    return out;
+    // Control characters keep their byte in UTF-8, so they are escaped as the bytes they were.
+    return printableUtf8(windows1252ToUtf8(ansi));
 }
 
 std::string describeInstaller(const InstallerView& view) {
