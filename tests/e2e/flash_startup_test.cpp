@@ -59,13 +59,6 @@ InstallerRecipe carryingTheSubstituteInstaller() {
     return recipe;
 }
 
-// The text the window system keeps for a window, read without sending it a message.
-std::string keptText(HWND window) {
-    wchar_t buffer[256] = {};
-    const int length = InternalGetWindowText(window, buffer, 256);
-    return std::string(buffer, buffer + length);
-}
-
 bool formEverVisible() {
     robot::WindowQuery query;
     query.className = "TInstallerForm";
@@ -113,9 +106,9 @@ TEST(FlashStartup, AMovieThePlayerCannotPlayInstallsWithoutTheForm) {
             if (HWND preparing = robot::findWindow(query)) {
                 // The text the window system keeps for the label, read without a message: the
                 // installer is busy installing and answers messages only between its steps.
-                const std::string text = keptText(robot::findChild(preparing, "Static"));
+                const std::string text = robot::keptText(robot::findChild(preparing, "Static"));
                 if (!text.empty() && (texts.empty() || texts.back() != text)) texts.push_back(text);
-                caption = keptText(preparing);
+                caption = robot::keptText(preparing);
             }
             formSeen = formSeen || formEverVisible();
             question = robot::waitForMessageBox("Confirm", 0, nullptr, 1);
@@ -126,8 +119,8 @@ TEST(FlashStartup, AMovieThePlayerCannotPlayInstallsWithoutTheForm) {
         query.className = "TpreparingInstallWnd";
         HWND preparing = robot::findWindow(query);
         ASSERT_NE(preparing, nullptr);
-        caption = keptText(preparing);
-        const std::string last = keptText(robot::findChild(preparing, "Static"));
+        caption = robot::keptText(preparing);
+        const std::string last = robot::keptText(robot::findChild(preparing, "Static"));
         if (texts.empty() || texts.back() != last) texts.push_back(last);
         EXPECT_EQ(caption, "Install Screen Saver: Coral Reef");
         EXPECT_EQ(texts.back(), "Installation Successful.");
