@@ -7,15 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "tests/e2e/launcher_record.h"
+#include "tests/e2e/file_access.h"
+#include "tests/e2e/flash_substitute.h"
 #include "tests/e2e/prefix_folders.h"
 #include "tests/e2e/test_installer.h"
 #include "tests/fixtures/ui_robot.h"
-#include "tests/flash/fake_flash_registration.h"
 
 namespace {
 
@@ -107,15 +108,16 @@ class DllPlanting : public ::testing::Test {
         }
         SetEnvironmentVariableA("NRV_PLANT_MARKERS", markers_.c_str());
         for (const char* program : kPrograms) preferPlantedCopies(program, true);
-        ASSERT_TRUE(registerFakeFlashControl(robot::windowsPathOf(NRV_FAKE_FLASH_CONTROL)));
+        ASSERT_TRUE(player_.emplace().ok());
     }
     void TearDown() override {
-        unregisterFakeFlashControl();
+        player_.reset();
         for (const char* program : kPrograms) preferPlantedCopies(program, false);
         SetEnvironmentVariableA("NRV_PLANT_MARKERS", nullptr);
     }
 
     static constexpr const char* kPrograms[] = {"loader.exe", "setup.exe"};
+    std::optional<e2e::RegisteredFlashPlayer> player_;
     std::string root_, download_, current_, markers_;
 };
 

@@ -1,7 +1,8 @@
 // The Flash Player steps of the start-up end to end, with the substitute control and the
 // substitute player installer: a preview movie the player cannot play or no control can be
-// made for (install without the form), no player at all, a carried installer that does not register the control, Windows NT
-// 4.0 (Wine reports it for one program), and a silent update that lets the form come up.
+// made for (install without the form), no player at all, a carried installer that does not register
+// the control, Windows NT 4.0 (Wine reports it for one program), and a silent update that lets the
+// form come up.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -13,8 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/file_access.h"
+#include "tests/e2e/flash_substitute.h"
+#include "tests/e2e/installed_saver.h"
 #include "tests/e2e/installer_session.h"
 #include "tests/e2e/launcher_record.h"
+#include "tests/e2e/scoped_environment.h"
 #include "tests/e2e/test_installer.h"
 #include "tests/fixtures/ui_robot.h"
 #include "tests/flash/fake_flash_registration.h"
@@ -23,20 +28,18 @@ namespace {
 
 using e2e::InstallerRecipe;
 using e2e::InstallerSession;
+using e2e::kCloseLine;
 using e2e::noticeLine;
 
 constexpr char kKnownInstallerName[] = "install_flash_player_10_active_x.exe";
-const std::string kClosed = "close msg=1281 wParam=0 lParam=0";
 
+// The saver removed before and after the test, and no player registered at either time.
 class Cleanup {
   public:
-    explicit Cleanup(const InstallerRecipe& recipe)
-        : name_(recipe.saverName), engine_(e2e::engineNameOf(recipe)) {
-        e2e::removeInstalledSaver(name_, engine_);
+    explicit Cleanup(const InstallerRecipe& recipe) : saver_(recipe.saverName) {
         unregisterFakeFlashControl();
     }
     ~Cleanup() {
-        e2e::removeInstalledSaver(name_, engine_);
         unregisterFakeFlashControl();
         // The visible run of the substitute installer waits for its window to be closed.
         while (HWND window = FindWindowA(nullptr, "Substitute Flash Player Installer")) {
@@ -46,22 +49,14 @@ class Cleanup {
     }
 
   private:
-    std::string name_;
-    std::string engine_;
+    e2e::InstalledSaver saver_;
 };
 
 InstallerRecipe carryingTheSubstituteInstaller() {
     InstallerRecipe recipe;
     recipe.flashInstallerName = kKnownInstallerName;
-    recipe.flashInstallerBytes = e2e::readBytes(NRV_FAKE_FLASH_INSTALLER);
+    recipe.flashInstallerBytes = e2e::readBytes(e2e::fakeFlashInstallerPath());
     return recipe;
-}
-
-// The text the window system keeps for a window, read without sending it a message.
-std::string keptText(HWND window) {
-    wchar_t buffer[256] = {};
-    const int length = InternalGetWindowText(window, buffer, 256);
-    return std::string(buffer, buffer + length);
 }
 
 bool formEverVisible() {
@@ -111,9 +106,9 @@ TEST(FlashStartup, AMovieThePlayerCannotPlayInstallsWithoutTheForm) {
             if (HWND preparing = robot::findWindow(query)) {
                 // The text the window system keeps for the label, read without a message: the
                 // installer is busy installing and answers messages only between its steps.
-                const std::string text = keptText(robot::findChild(preparing, "Static"));
+                const std::string text = robot::keptText(robot::findChild(preparing, "Static"));
                 if (!text.empty() && (texts.empty() || texts.back() != text)) texts.push_back(text);
-                caption = keptText(preparing);
+                caption = robot::keptText(preparing);
             }
             formSeen = formSeen || formEverVisible();
             question = robot::waitForMessageBox("Confirm", 0, nullptr, 1);
@@ -124,8 +119,8 @@ TEST(FlashStartup, AMovieThePlayerCannotPlayInstallsWithoutTheForm) {
         query.className = "TpreparingInstallWnd";
         HWND preparing = robot::findWindow(query);
         ASSERT_NE(preparing, nullptr);
-        caption = keptText(preparing);
-        const std::string last = keptText(robot::findChild(preparing, "Static"));
+        caption = robot::keptText(preparing);
+        const std::string last = robot::keptText(robot::findChild(preparing, "Static"));
         if (texts.empty() || texts.back() != last) texts.push_back(last);
         EXPECT_EQ(caption, "Install Screen Saver: Coral Reef");
         EXPECT_EQ(texts.back(), "Installation Successful.");
@@ -139,14 +134,12 @@ TEST(FlashStartup, AMovieThePlayerCannotPlayInstallsWithoutTheForm) {
         // The question is the only box: no licence was put up for acceptance.
         ASSERT_EQ(session.boxes().size(), 1u);
         EXPECT_EQ(session.boxes()[0].caption, "Confirm");
-        const std::string dataDir = e2e::vendorDataDir() + recipe.saverName + "\\";
-        EXPECT_TRUE(e2e::exists(dataDir + "saver.dat"));
-        EXPECT_EQ(session.record(),
-                  (std::vector<std::string>{
-                      noticeLine("read installer heard file"),
-                      noticeLine("makeActiveSaver-" + e2e::engineNameOf(recipe) +
-                                 std::string(1, '\0')),
-                      kClosed, "exit 0"}));
+        EXPECT_TRUE(e2e::pathExists(e2e::saverDataDir(recipe.saverName) + "saver.dat"));
+        EXPECT_EQ(
+            session.record(),
+            (std::vector<std::string>{noticeLine(e2e::kReadHeader),
+                                      noticeLine(e2e::makeActiveNotice(e2e::engineNameOf(recipe))),
+                                      kCloseLine, "exit 0"}));
         DeleteFileA(installer.c_str());
     }
 }
@@ -167,8 +160,8 @@ TEST(FlashStartup, NoPlayerAndNoneCarried) {
                    "Explorer\\.\r\n\r\nPlease download the free player from http\\S+ and retry "
                    "this installation\\.")))
         << session.boxes()[0].text;
-    EXPECT_EQ(session.record(), (std::vector<std::string>{noticeLine("read installer heard file"),
-                                                          kClosed, "exit 0"}));
+    EXPECT_EQ(session.record(),
+              (std::vector<std::string>{noticeLine(e2e::kReadHeader), kCloseLine, "exit 0"}));
     EXPECT_FALSE(formEverVisible());
     DeleteFileA(installer.c_str());
 }
@@ -206,8 +199,8 @@ TEST(FlashStartup, ACarriedInstallerThatRegistersNothing) {
     // window does not outlive the test's launcher, whose job object ends the processes it
     // started.)
     EXPECT_EQ(e2e::readLogLines(log), (std::vector<std::string>{"args=/s show=0", "args= show=1"}));
-    EXPECT_EQ(session.record(), (std::vector<std::string>{noticeLine("read installer heard file"),
-                                                          kClosed, "exit 0"}));
+    EXPECT_EQ(session.record(),
+              (std::vector<std::string>{noticeLine(e2e::kReadHeader), kCloseLine, "exit 0"}));
     DeleteFileA(log.c_str());
     DeleteFileA(installer.c_str());
 }

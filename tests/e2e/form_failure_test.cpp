@@ -78,7 +78,7 @@ TEST_F(FormInstall, AFailedInstallReportsCleansUpAndKeepsInstallDisabled) {
         if (c.box) {
             HWND box = session.waitForBox("Error");
             ASSERT_NE(box, nullptr);
-            EXPECT_EQ(robot::dialogItemText(box, kTextId), c.box(r, session.workDir()));
+            EXPECT_EQ(robot::messageBoxText(box), c.box(r, session.workDir()));
             EXPECT_EQ(buttonsOf(box),
                       (std::vector<std::pair<int, std::string>>{{IDABORT, "&Abort"}}));
             robot::pressButton(box, IDABORT);

@@ -59,7 +59,7 @@ TEST_F(FormInstall, ASuccessfulInstallFromTheForm) {
         if (c.offerControlPanel) {
             HWND offer = session.waitForBox("Confirm");
             ASSERT_NE(offer, nullptr);
-            EXPECT_EQ(robot::dialogItemText(offer, kTextId), kOffer);
+            EXPECT_EQ(robot::messageBoxText(offer), kOffer);
             EXPECT_EQ(buttonsOf(offer),
                       (std::vector<std::pair<int, std::string>>{{IDYES, "&Yes"}, {IDNO, "&No"}}));
             // The completion state, under the question.
@@ -196,7 +196,7 @@ TEST_F(FormInstall, AnEarlierCopyIsReplacedOnlyAfterOK) {
         robot::clickButton(install, true);
         HWND question = session.waitForBox("Confirm");
         ASSERT_NE(question, nullptr);
-        EXPECT_EQ(robot::dialogItemText(question, kTextId),
+        EXPECT_EQ(robot::messageBoxText(question),
                   r.saverName + " screen saver already exists. Overwrite?");
         EXPECT_EQ(buttonsOf(question),
                   (std::vector<std::pair<int, std::string>>{{IDOK, "OK"}, {IDCANCEL, "Cancel"}}));

@@ -9,20 +9,23 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/e2e/file_access.h"
+#include "tests/e2e/flash_substitute.h"
 #include "tests/e2e/form_session.h"
+#include "tests/e2e/form_watcher.h"
+#include "tests/e2e/installed_saver.h"
 #include "tests/e2e/launcher_record.h"
+#include "tests/e2e/message_boxes.h"
+#include "tests/e2e/prefix_folders.h"
 #include "tests/e2e/test_installer.h"
 #include "tests/fixtures/ui_robot.h"
-#include "tests/flash/fake_flash_registration.h"
 
 namespace e2e {
 
-inline constexpr int kTextId = 0xFFFF;
-inline constexpr char kReadHeader[] = "read installer heard file";
-inline constexpr char kOpenPanel[] = "openScreenSaverControlPanel";
 inline constexpr char kInstalling[] = "Installing Screen Saver...";
 inline constexpr char kWritingFiles[] = "Writing screen saver files...";
 inline constexpr char kExpanding[] = "Expanding files...";
@@ -39,10 +42,6 @@ inline constexpr char kCannotReplace[] =
     "control panel and try again. If the install fails again, you may have insufficient "
     "privileges to install screen savers. Please contact your system administrator for "
     "assistance.";
-
-inline std::string makeActiveNotice(const std::string& engine) {
-    return "makeActiveSaver-" + engine + std::string(1, '\0');
-}
 
 // true when every text of `seen` comes from `expected`, in expected's order, and every text of
 // `required` was seen. Texts shown for less than the watcher's glance may be missed; those
@@ -82,7 +81,7 @@ class FormInstall : public ::testing::Test {
   protected:
     void SetUp() override {
         // Every start-up looks for the Flash Player; the substitute's version resource says 10.
-        ASSERT_TRUE(registerFakeFlashControl(robot::windowsPathOf(NRV_FAKE_FLASH_CONTROL)));
+        ASSERT_TRUE(player_.emplace().ok());
         // Not the saver's: nothing an install or its clean-up does may remove them.
         keep_ = {vendorDataDir() + "form-keep.txt", systemDir() + "form-keep.scr",
                  windowsDir() + "form-keep.scr"};
@@ -93,7 +92,7 @@ class FormInstall : public ::testing::Test {
         for (const std::string& name : savers_) removeSaver(name);
         for (const std::string& path : keep_) DeleteFileA(path.c_str());
         for (const std::string& path : installers_) DeleteFileA(path.c_str());
-        unregisterFakeFlashControl();
+        player_.reset();
     }
 
     // A recipe with a saver name of this test's own: the prefix outlives the test.
@@ -108,14 +107,12 @@ class FormInstall : public ::testing::Test {
         installers_.push_back(writeInstaller(r, r.saverName + " setup.exe"));
         return installers_.back();
     }
-    static std::string dataDir(const InstallerRecipe& r) {
-        return vendorDataDir() + r.saverName + "\\";
-    }
-    static std::string engine(const InstallerRecipe& r) { return systemDir() + engineNameOf(r); }
+    static std::string dataDir(const InstallerRecipe& r) { return saverDataDir(r.saverName); }
+    static std::string engine(const InstallerRecipe& r) { return installedEngine(r.saverName); }
     // The installer is a 32-bit process on 64-bit Windows: the engine's copy in the native
     // system folder.
     static std::string nativeEngine(const InstallerRecipe& r) {
-        return nativeSystemDir() + engineNameOf(r);
+        return e2e::nativeEngine(r.saverName);
     }
 
     // Every file of the package at its place, and the uninstall entry under root.
@@ -151,6 +148,7 @@ class FormInstall : public ::testing::Test {
         for (const std::string& path : keep_) EXPECT_TRUE(fileExists(path)) << path;
     }
 
+    std::optional<RegisteredFlashPlayer> player_;
     std::vector<std::string> savers_;
     std::vector<std::string> installers_;
     std::vector<std::string> keep_;

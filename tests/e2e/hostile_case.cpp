@@ -8,9 +8,10 @@
 #include <iostream>
 #include <optional>
 
+#include "tests/e2e/file_access.h"
+#include "tests/e2e/flash_substitute.h"
 #include "tests/e2e/folder_deletion_guard.h"
 #include "tests/e2e/installer_session.h"
-#include "tests/e2e/launcher_record.h"
 #include "tests/e2e/prefix_folders.h"
 #include "tests/e2e/prefix_restore.h"
 #include "tests/e2e/prefix_snapshot.h"
@@ -27,11 +28,6 @@ constexpr char kInstallerFileName[] = "hostile setup.exe";
 // The start-up's closing message for a code, up to the code itself.
 constexpr char kStartupMessage[] = "Installer file is corrupted. Norvale Error: ";
 
-std::string withBackslash(std::string path) {
-    if (path.empty() || path.back() != '\\') path += '\\';
-    return path;
-}
-
 std::string folderOf(PlantFolder folder) {
     char path[MAX_PATH] = {};
     switch (folder) {
@@ -43,8 +39,7 @@ std::string folderOf(PlantFolder folder) {
         case PlantFolder::DriveRoot:
             return "C:\\";
         case PlantFolder::CommonAppData:
-            SHGetSpecialFolderPathA(nullptr, path, CSIDL_COMMON_APPDATA, FALSE);
-            return withBackslash(path);
+            return specialFolder(CSIDL_COMMON_APPDATA);
         case PlantFolder::Fonts:
             return windowsDir() + "Fonts\\";
         case PlantFolder::WindowsTemp:
@@ -69,7 +64,7 @@ class PlantedFiles {
     }
     bool allThere() const {
         for (const std::string& path : paths_) {
-            if (!exists(path)) return false;
+            if (!pathExists(path)) return false;
         }
         return true;
     }

@@ -23,11 +23,6 @@ std::span<std::uint8_t, kDataFileRecordSize> recordBytes(std::vector<std::uint8_
     return std::span(saverData).subspan(recordAt(number)).first<kDataFileRecordSize>();
 }
 
-// The stub's size: the installer's header begins where it ends.
-std::vector<std::uint8_t> stubBytes() {
-    return readBytes(NRV_INSTALLER_STUB);
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> buildHostileInstaller(const HostilePackage& package, std::string& error) {

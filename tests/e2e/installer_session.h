@@ -1,19 +1,15 @@
 // One run of a built installer under the launcher fixture, as the end-to-end tests drive it:
 // every message box it shows is read and answered (and kept), the form is waited for, and the
-// launcher's record of notices, close message and exit code is read at the end. Also the
-// places a run leaves things in the test prefix, and the substitute Flash Player.
+// launcher's record of notices, close message and exit code is read at the end.
 #pragma once
-
-#include "tests/e2e/prefix_folders.h"
 
 #include <windows.h>
 
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "tests/fixtures/ui_robot.h"
+#include "tests/e2e/launcher_run.h"
 
 namespace e2e {
 
@@ -50,11 +46,8 @@ class InstallerSession {
     // Answers one box if one is up; true when it did.
     bool answerOneBox();
 
-    ~InstallerSession();
-
   private:
-    robot::Process launcher_;
-    std::string recordPath_;
+    LauncherRun launcher_;
     std::vector<SeenBox> boxes_;
     HWND lastBox_ = nullptr;
     bool ended_ = false;
@@ -64,43 +57,5 @@ class InstallerSession {
 inline DWORD exitCodeOf(long code) {
     return static_cast<DWORD>(code);
 }
-
-bool exists(const std::string& path);
-// An uninstall entry's string value under HKLM, or "<none>"; by default in the registry view of
-// this 32-bit process, or in the one KEY_WOW64_64KEY or KEY_WOW64_32KEY names.
-std::string uninstallValue(const std::string& saverName, const char* value, REGSAM view = 0);
-// Removes what an install of saverName left: the engine in both system folders, the data
-// folder, the uninstall entry.
-void removeInstalledSaver(const std::string& saverName, const std::string& engineName);
-
-// The substitute Flash control registered for as long as the object lives (with the version
-// resource 10.0.12.36, so the file probe finds version 10 without creating a control).
-class RegisteredFlashPlayer {
-  public:
-    RegisteredFlashPlayer();
-    ~RegisteredFlashPlayer();
-    bool ok() const { return ok_; }
-
-  private:
-    bool ok_ = false;
-};
-
-// An environment variable set for the programs this test starts, restored at the end.
-class ScopedEnvironment {
-  public:
-    ScopedEnvironment(const char* name, const std::string& value);
-    ~ScopedEnvironment();
-
-  private:
-    std::string name_;
-    std::optional<std::string> previous_;
-};
-
-// A small uncompressed movie of this SWF version.
-std::vector<std::uint8_t> smallMovie(std::uint8_t swfVersion);
-// The windows paths of the substitute Flash programs.
-std::string fakeFlashControlPath();
-std::string fakeFlashInstallerPath();
-std::vector<std::string> readLogLines(const std::string& path);
 
 }  // namespace e2e

@@ -8,34 +8,21 @@
 #include <vector>
 
 #include "tests/e2e/launcher_record.h"
+#include "tests/e2e/launcher_run.h"
 #include "tests/fixtures/ui_robot.h"
 
 namespace {
 
 using e2e::noticeLine;
 using e2e::senderOf;
-using e2e::tempFolder;
 using e2e::withoutSender;
 
 // Runs the notice sender under the launcher fixture and returns the launcher's record.
 std::vector<std::string> launchAndRecord(const std::vector<std::string>& arguments) {
-    const std::string record = tempFolder() + "notice record.txt";
-    DeleteFileA(record.c_str());
-    std::string command = robot::quoted(robot::windowsPathOf(NRV_LAUNCHER_FIXTURE));
-    command += ' ';
-    command += robot::quoted(record);
-    command += ' ';
-    command += robot::quoted(robot::windowsPathOf(NRV_NOTICE_SENDER));
-    for (const std::string& argument : arguments) {
-        command += ' ';
-        command += robot::quoted(argument);
-    }
-    robot::Process launcher;
-    EXPECT_TRUE(launcher.start(command));
+    e2e::LauncherRun launcher;
+    EXPECT_TRUE(launcher.start(robot::windowsPathOf(NRV_NOTICE_SENDER), arguments));
     EXPECT_EQ(launcher.waitForExit(60000), 0u);
-    std::vector<std::string> lines = e2e::readLines(record);
-    DeleteFileA(record.c_str());
-    return lines;
+    return launcher.lines();
 }
 
 TEST(LauncherNotices, CarryTheExactBytesAndEndWithTheCloseMessage) {

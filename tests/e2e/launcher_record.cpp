@@ -1,9 +1,5 @@
 #include "tests/e2e/launcher_record.h"
 
-#include <windows.h>
-
-#include <fstream>
-
 namespace e2e {
 namespace {
 
@@ -19,22 +15,17 @@ std::string hexOf(const std::string& bytes) {
 
 }  // namespace
 
-std::string tempFolder() {
-    char path[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, path);
-    return path;
-}
-
-std::vector<std::string> readLines(const std::string& path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 std::string noticeLine(const std::string& text) {
     const std::string data = text + '\0';
     return "copydata dwData=0 cbData=" + std::to_string(data.size()) + " bytes=" + hexOf(data);
+}
+
+std::vector<std::string> recordOf(const std::vector<std::string>& notices) {
+    std::vector<std::string> lines;
+    for (const std::string& notice : notices) lines.push_back(noticeLine(notice));
+    lines.push_back(kCloseLine);
+    lines.push_back("exit 0");
+    return lines;
 }
 
 std::string withoutSender(const std::string& line) {

@@ -6,8 +6,6 @@
 
 namespace e2e {
 
-namespace {
-
 std::string withBackslash(std::string path) {
     if (path.empty() || path.back() != '\\') path += '\\';
     return path;
@@ -18,8 +16,6 @@ std::string specialFolder(int csidl) {
     SHGetSpecialFolderPathA(nullptr, path, csidl, FALSE);
     return withBackslash(path);
 }
-
-}  // namespace
 
 std::string localAppDataDir() {
     return specialFolder(CSIDL_LOCAL_APPDATA);

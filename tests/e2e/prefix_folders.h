@@ -7,9 +7,14 @@
 
 namespace e2e {
 
+// The path with one trailing backslash.
+std::string withBackslash(std::string path);
+// A shell folder of the prefix by its CSIDL, with its trailing backslash.
+std::string specialFolder(int csidl);
+
 std::string localAppDataDir();
 std::string vendorDataDir();  // the common application data folder + "Norvale\"
-std::string systemDir();  // as the 32-bit tests see it: the 32-bit system folder (syswow64)
+std::string systemDir();      // as the 32-bit tests see it: the 32-bit system folder (syswow64)
 // The native system folder, reached by a 32-bit process through the Sysnative alias.
 std::string nativeSystemDir();
 std::string windowsDir();

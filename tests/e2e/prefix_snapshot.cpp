@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 #include <vector>
+
+#include "tests/e2e/file_access.h"
 
 namespace e2e {
 namespace {
@@ -165,11 +165,6 @@ bool enableBackupPrivilege() {
     return enabled;
 }
 
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // One saved copy of the root, read back. A walk key by key through the registry functions
 // takes seconds under Wine (tens of thousands of server round trips); saving the root is one.
 // Wine's saved copy leaves out volatile keys (HKLM\HARDWARE and the like), which are made
@@ -180,7 +175,7 @@ bool addSavedRoot(HKEY root, const char* rootName, const std::string& scratchFol
                              std::to_string(GetCurrentProcessId()) + ".txt";
     DeleteFileA(path.c_str());
     const LONG saved = RegSaveKeyA(root, path.c_str(), nullptr);
-    const std::string text = fileText(path);
+    const std::string text = readText(path);
     DeleteFileA(path.c_str());
     if (saved != ERROR_SUCCESS || text.rfind("WINE REGISTRY Version 2", 0) != 0) {
         snapshot.error = std::string("saving ") + rootName + " to " + path + " failed (" +

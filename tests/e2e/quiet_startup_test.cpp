@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "tests/e2e/file_access.h"
+#include "tests/e2e/flash_substitute.h"
+#include "tests/e2e/installed_saver.h"
 #include "tests/e2e/installer_session.h"
 #include "tests/e2e/launcher_record.h"
+#include "tests/e2e/launcher_run.h"
+#include "tests/e2e/prefix_folders.h"
 #include "tests/e2e/test_installer.h"
 #include "tests/fixtures/ui_robot.h"
 #include "tool/package_builder.h"
@@ -20,11 +23,6 @@ namespace {
 
 using e2e::noticeLine;
 using e2e::tempFolder;
-
-std::vector<std::uint8_t> fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Packs the stub with the implode library alone: enough for a start-up that fails right after
 // the header.
@@ -35,17 +33,14 @@ std::string writeInstaller(std::uint8_t installMode, std::uint8_t offerControlPa
     manifest.offerControlPanel = offerControlPanel;
     manifest.saverName = saverName;
     manifest.slots[kSlotImplodeLibrary] =
-        SlotInput{"impborl.dat", 4, fileBytes(NRV_IMPBORL_DLL), {}};
+        SlotInput{"impborl.dat", 4, e2e::implodeLibraryBytes(), {}};
     BuildOptions options;
     options.checkPackage = false;  // slots a failed start-up does not reach stay empty
     std::vector<std::uint8_t> installer;
     std::string error;
-    EXPECT_TRUE(buildInstaller(manifest, fileBytes(NRV_INSTALLER_STUB), installer, error, options))
-        << error;
+    EXPECT_TRUE(buildInstaller(manifest, e2e::stubBytes(), installer, error, options)) << error;
     const std::string path = tempFolder() + "quiet sea setup.exe";
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(installer.data()),
-               static_cast<std::streamsize>(installer.size()));
+    e2e::writeBytes(path, installer);
     return path;
 }
 
@@ -89,7 +84,7 @@ TEST(QuietStartup, EveryQuietSwitchIsReportedTheSaverIsInstalledAndTheRunEndsCle
         recipe.installMode = c.installMode;
         recipe.offerControlPanel = c.offerControlPanel;
         const std::string engine = e2e::engineNameOf(recipe);
-        e2e::removeInstalledSaver(recipe.saverName, engine);
+        e2e::removeSaver(recipe.saverName);
         const std::string installer = e2e::writeInstaller(recipe, "quiet sea setup.exe");
 
         e2e::InstallerSession session;
@@ -97,15 +92,15 @@ TEST(QuietStartup, EveryQuietSwitchIsReportedTheSaverIsInstalledAndTheRunEndsCle
         EXPECT_EQ(session.finish(), 0u);
         // No box: a quiet start-up that succeeds asks nothing.
         EXPECT_TRUE(session.boxes().empty()) << session.boxes().front().text;
-        std::vector<std::string> expected = {noticeLine("read installer heard file")};
+        std::vector<std::string> expected = {noticeLine(e2e::kReadHeader)};
         for (const char* notice : c.notices) expected.push_back(noticeLine(notice));
-        expected.push_back(noticeLine("makeActiveSaver-" + engine + std::string(1, '\0')));
-        if (c.panelNotice) expected.push_back(noticeLine("openScreenSaverControlPanel"));
-        expected.push_back("close msg=1281 wParam=0 lParam=0");
+        expected.push_back(noticeLine(e2e::makeActiveNotice(engine)));
+        if (c.panelNotice) expected.push_back(noticeLine(e2e::kOpenPanel));
+        expected.push_back(e2e::kCloseLine);
         expected.push_back("exit 0");
         EXPECT_EQ(session.record(), expected);
-        EXPECT_TRUE(e2e::exists(e2e::systemDir() + engine));
-        e2e::removeInstalledSaver(recipe.saverName, engine);
+        EXPECT_TRUE(e2e::pathExists(e2e::systemDir() + engine));
+        e2e::removeSaver(recipe.saverName);
         DeleteFileA(installer.c_str());
     }
 }
@@ -124,30 +119,30 @@ TEST(QuietStartup, PlaceholdersForSlotsLeftEmptyInstallAndLeaveNothingBehind) {
     for (std::size_t slot : {kSlotExtra7, kSlotExtra9, kSlotExtra10}) manifest.slots[slot].reset();
     std::vector<std::uint8_t> installer;
     std::string error;
-    ASSERT_TRUE(buildInstaller(manifest, fileBytes(NRV_INSTALLER_STUB), installer, error)) << error;
+    ASSERT_TRUE(buildInstaller(manifest, e2e::stubBytes(), installer, error)) << error;
     const std::string path = tempFolder() + "bare reef setup.exe";
     e2e::writeBytes(path, installer);
 
     const std::string engine = e2e::engineNameOf(recipe);
-    e2e::removeInstalledSaver(recipe.saverName, engine);
+    e2e::removeSaver(recipe.saverName);
     const std::set<std::string> workFoldersBefore = e2e::workFolderNames();
     e2e::InstallerSession session;
     ASSERT_TRUE(session.start(path, {"/q"}));
     EXPECT_EQ(session.finish(), 0u);
     EXPECT_TRUE(session.boxes().empty()) << session.boxes().front().text;
-    EXPECT_TRUE(e2e::exists(e2e::systemDir() + engine));
+    EXPECT_TRUE(e2e::pathExists(e2e::systemDir() + engine));
     const std::string saverFolder = e2e::vendorDataDir() + recipe.saverName + "\\";
-    EXPECT_TRUE(e2e::exists(saverFolder + "saver.dat"));
+    EXPECT_TRUE(e2e::pathExists(saverFolder + "saver.dat"));
     for (const char* name :
          {"placeholder3.dat", "placeholder7.dat", "placeholder9.dat", "placeholder10.dat"}) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(e2e::exists(saverFolder + name));
-        EXPECT_FALSE(e2e::exists(e2e::systemDir() + name));
-        EXPECT_FALSE(e2e::exists(e2e::vendorDataDir() + name));
+        EXPECT_FALSE(e2e::pathExists(saverFolder + name));
+        EXPECT_FALSE(e2e::pathExists(e2e::systemDir() + name));
+        EXPECT_FALSE(e2e::pathExists(e2e::vendorDataDir() + name));
     }
     // The work folder, where the placeholders landed, is gone with them.
     EXPECT_EQ(e2e::workFolderNames(), workFoldersBefore);
-    e2e::removeInstalledSaver(recipe.saverName, engine);
+    e2e::removeSaver(recipe.saverName);
     DeleteFileA(path.c_str());
 }
 
@@ -156,11 +151,8 @@ TEST(QuietStartup, PlaceholdersForSlotsLeftEmptyInstallAndLeaveNothingBehind) {
 TEST(ShownStartup, AFailureAfterTheHeaderIsShownOverTheCentredPreparationWindow) {
     // A saver name that would leave the vendor folder ends the start-up right after the header.
     const std::string installer = writeInstaller(1, 1, "..");
-    const std::string record = tempFolder() + "shown launcher record.txt";
-    DeleteFileA(record.c_str());
-    robot::Process launcher;
-    ASSERT_TRUE(launcher.start(robot::quoted(robot::windowsPathOf(NRV_LAUNCHER_FIXTURE)) + ' ' +
-                               robot::quoted(record) + ' ' + robot::quoted(installer)));
+    e2e::LauncherRun launcher;
+    ASSERT_TRUE(launcher.start(installer));
 
     HWND box = robot::waitForMessageBox("Error");
     ASSERT_NE(box, nullptr);
@@ -171,7 +163,7 @@ TEST(ShownStartup, AFailureAfterTheHeaderIsShownOverTheCentredPreparationWindow)
     preparingQuery.processId = process;
     HWND preparing = robot::findWindow(preparingQuery);
     ASSERT_NE(preparing, nullptr);
-    EXPECT_EQ(robot::dialogItemText(preparing, 0xFFFF), "Preparing installation...");
+    EXPECT_EQ(robot::dialogItemText(preparing, robot::kStaticTextId), "Preparing installation...");
     const RECT where = robot::windowRect(preparing);
     const int width = where.right - where.left;
     const int height = where.bottom - where.top;
@@ -186,17 +178,13 @@ TEST(ShownStartup, AFailureAfterTheHeaderIsShownOverTheCentredPreparationWindow)
     ASSERT_TRUE(robot::waitForWindowGone(box));
     HWND closing = robot::waitForMessageBox("Error", process, box);
     ASSERT_NE(closing, nullptr);
-    EXPECT_EQ(robot::dialogItemText(closing, 0xFFFF),
-              "Installer file is corrupted. Norvale Error: -533. ");
+    EXPECT_EQ(robot::messageBoxText(closing), "Installer file is corrupted. Norvale Error: -533. ");
     robot::pressButton(closing, IDABORT);
 
     EXPECT_EQ(launcher.waitForExit(60000), 0u);
-    std::vector<std::string> lines = e2e::readLines(record);
-    for (std::string& line : lines) line = e2e::withoutSender(line);
     // A failed start-up that is not quiet leaves the control panel alone.
-    EXPECT_EQ(lines, (std::vector<std::string>{noticeLine("read installer heard file"),
-                                               "close msg=1281 wParam=0 lParam=0", "exit 0"}));
-    DeleteFileA(record.c_str());
+    EXPECT_EQ(launcher.record(),
+              (std::vector<std::string>{noticeLine(e2e::kReadHeader), e2e::kCloseLine, "exit 0"}));
     DeleteFileA(installer.c_str());
 }
 

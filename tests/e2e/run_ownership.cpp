@@ -69,11 +69,6 @@ bool ownedRegistryEntry(const PrefixChange& change, const RunClaim& claim) {
            atOrBelowKey(change.path, "HKCU\\" + std::string(kUninstallKey) + claim.saverName);
 }
 
-std::string withBackslash(std::string path) {
-    if (path.empty() || path.back() != '\\') path += '\\';
-    return path;
-}
-
 }  // namespace
 
 bool ownedByRun(const PrefixChange& change, const OwnedPlaces& places, const RunClaim& claim) {
@@ -90,9 +85,7 @@ OwnedPlaces ownedPlacesOfThisPrefix() {
     GetSystemWow64DirectoryA(folder, MAX_PATH);
     places.systemDir32 = withBackslash(folder);
     places.nativeSystemDir = windowsDir() + "system32\\";
-    char startup[MAX_PATH] = {};
-    SHGetSpecialFolderPathA(nullptr, startup, CSIDL_STARTUP, FALSE);
-    places.startupDir = withBackslash(startup);
+    places.startupDir = specialFolder(CSIDL_STARTUP);
     return places;
 }
 

@@ -10,44 +10,31 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/file_access.h"
+#include "tests/e2e/flash_substitute.h"
+#include "tests/e2e/installed_saver.h"
 #include "tests/e2e/installer_session.h"
 #include "tests/e2e/launcher_record.h"
+#include "tests/e2e/prefix_folders.h"
+#include "tests/e2e/scoped_environment.h"
 #include "tests/e2e/test_installer.h"
 #include "tests/fixtures/ui_robot.h"
 
 namespace {
 
+using e2e::InstalledSaver;
 using e2e::InstallerRecipe;
 using e2e::InstallerSession;
+using e2e::kCloseLine;
 using e2e::noticeLine;
 
-const std::string kClosed = "close msg=1281 wParam=0 lParam=0";
-
 std::string headerNotice() {
-    return noticeLine("read installer heard file");
+    return noticeLine(e2e::kReadHeader);
 }
 
 std::string activationNotice(const std::string& engine) {
-    // The engine's name and one NUL are the text; the record adds the terminating NUL.
-    return noticeLine("makeActiveSaver-" + engine + std::string(1, '\0'));
+    return noticeLine(e2e::makeActiveNotice(engine));
 }
-
-// Cleans up after the saver a test installs, before and after the test.
-class InstalledSaver {
-  public:
-    explicit InstalledSaver(const InstallerRecipe& recipe)
-        : name_(recipe.saverName), engine_(e2e::engineNameOf(recipe)) {
-        e2e::removeInstalledSaver(name_, engine_);
-    }
-    ~InstalledSaver() { e2e::removeInstalledSaver(name_, engine_); }
-    std::string dataDir() const { return e2e::vendorDataDir() + name_ + "\\"; }
-    std::string engine() const { return e2e::systemDir() + engine_; }
-    std::string nativeEngine() const { return e2e::nativeSystemDir() + engine_; }
-
-  private:
-    std::string name_;
-    std::string engine_;
-};
 
 // The colours a window shows on the screen, at most `limit` counted. (A window of another
 // process draws nothing into a DC of this one, so the screen is read.)
@@ -144,7 +131,7 @@ TEST(StartupOutcomes, TheFormShowsEachPreviewAndLicence) {
         recipe.installMode = c.installMode;
         recipe.preview = c.preview;
         recipe.license = c.license;
-        InstalledSaver saver(recipe);
+        InstalledSaver saver(recipe.saverName);
         const std::string installer = e2e::writeInstaller(recipe, "form setup.exe");
         const std::set<std::string> foldersBefore = e2e::workFolderNames();
 
@@ -180,8 +167,9 @@ TEST(StartupOutcomes, TheFormShowsEachPreviewAndLicence) {
         }
         cancelForm(form);
         EXPECT_EQ(session.finish(), 0u);
-        EXPECT_EQ(session.record(), (std::vector<std::string>{headerNotice(), kClosed, "exit 0"}));
-        EXPECT_FALSE(e2e::exists(saver.engine())) << "Cancel installs nothing";
+        EXPECT_EQ(session.record(),
+                  (std::vector<std::string>{headerNotice(), kCloseLine, "exit 0"}));
+        EXPECT_FALSE(e2e::pathExists(saver.engine())) << "Cancel installs nothing";
         EXPECT_EQ(e2e::workFolderNames(), foldersBefore);
         DeleteFileA(installer.c_str());
     }
@@ -197,7 +185,7 @@ TEST(StartupOutcomes, AFlashPreviewPlaysOnTheForm) {
     recipe.installMode = kInstallModeFlash;
     recipe.preview = e2e::PreviewFile::Movie;
     recipe.movie = e2e::smallMovie(10);
-    InstalledSaver saver(recipe);
+    InstalledSaver saver(recipe.saverName);
     const std::string installer = e2e::writeInstaller(recipe, "movie setup.exe");
 
     InstallerSession session;
@@ -228,7 +216,7 @@ TEST(StartupOutcomes, AQuietInstallFromTheCommandLine) {
     ASSERT_TRUE(player.ok());
     InstallerRecipe recipe;
     recipe.postInstallFile = false;
-    InstalledSaver saver(recipe);
+    InstalledSaver saver(recipe.saverName);
     const std::string installer = e2e::writeInstaller(recipe, "quiet reef setup.exe");
     const std::set<std::string> foldersBefore = e2e::workFolderNames();
 
@@ -239,7 +227,7 @@ TEST(StartupOutcomes, AQuietInstallFromTheCommandLine) {
     const std::string engine = e2e::engineNameOf(recipe);
     const std::vector<std::string> record = session.record();
     EXPECT_EQ(record, (std::vector<std::string>{headerNotice(), noticeLine("quiet installer"),
-                                                activationNotice(engine), kClosed, "exit 0"}));
+                                                activationNotice(engine), kCloseLine, "exit 0"}));
     // cbData of the activation notice: 16 + the name's length + 2.
     ASSERT_GE(record.size(), 3u);
     EXPECT_NE(record[2].find(" cbData=" + std::to_string(16 + engine.size() + 2) + " "),
@@ -247,23 +235,26 @@ TEST(StartupOutcomes, AQuietInstallFromTheCommandLine) {
 
     // A 32-bit installer on 64-bit Windows: the engine goes into the system folder it sees
     // (syswow64) and into the native one, where the 64-bit Display control panel looks.
-    EXPECT_TRUE(e2e::exists(saver.engine()));
-    EXPECT_TRUE(e2e::exists(saver.nativeEngine()));
-    EXPECT_TRUE(e2e::exists(saver.dataDir() + "saver.dat"));
-    EXPECT_TRUE(e2e::exists(saver.dataDir() + "fish.txt"));
-    EXPECT_TRUE(e2e::exists(saver.dataDir() + "scenes\\lagoon.txt"));
-    EXPECT_TRUE(e2e::exists(saver.dataDir() + e2e::kExtraFileName));
+    EXPECT_TRUE(e2e::pathExists(saver.engine()));
+    EXPECT_TRUE(e2e::pathExists(saver.nativeEngine()));
+    EXPECT_TRUE(e2e::pathExists(saver.dataDir() + "saver.dat"));
+    EXPECT_TRUE(e2e::pathExists(saver.dataDir() + "fish.txt"));
+    EXPECT_TRUE(e2e::pathExists(saver.dataDir() + "scenes\\lagoon.txt"));
+    EXPECT_TRUE(e2e::pathExists(saver.dataDir() + e2e::kExtraFileName));
     // Quiet mode shows no licence, so none was accepted and none is copied.
-    EXPECT_FALSE(e2e::exists(saver.dataDir() + e2e::licenseNameOf(recipe)));
+    EXPECT_FALSE(e2e::pathExists(saver.dataDir() + e2e::licenseNameOf(recipe)));
     // The entry lands in the 32-bit registry view (Wow6432Node), and not in the 64-bit one; the
     // list of installed programs reads both. Its command names C:\windows\system32, which the
     // 64-bit list runs as the native folder: the engine's second copy.
-    EXPECT_EQ(e2e::uninstallValue(recipe.saverName, "DisplayName", KEY_WOW64_32KEY),
-              "Coral Reef Screen Saver");
-    EXPECT_EQ(e2e::uninstallValue(recipe.saverName, "UninstallString", KEY_WOW64_32KEY),
+    EXPECT_EQ(
+        e2e::uninstallValue(HKEY_LOCAL_MACHINE, recipe.saverName, "DisplayName", KEY_WOW64_32KEY),
+        "Coral Reef Screen Saver");
+    EXPECT_EQ(e2e::uninstallValue(HKEY_LOCAL_MACHINE, recipe.saverName, "UninstallString",
+                                  KEY_WOW64_32KEY),
               "C:\\windows\\system32\\Coral Reef.scr /u");
-    EXPECT_EQ(e2e::uninstallValue(recipe.saverName, "DisplayName", KEY_WOW64_64KEY),
-              "<none>");
+    EXPECT_EQ(
+        e2e::uninstallValue(HKEY_LOCAL_MACHINE, recipe.saverName, "DisplayName", KEY_WOW64_64KEY),
+        "<none>");
     EXPECT_EQ(e2e::workFolderNames(), foldersBefore);
     DeleteFileA(installer.c_str());
 }
@@ -277,7 +268,7 @@ TEST(StartupOutcomes, AQuietInstallThatFailsEndsWithItsCode) {
     for (const bool native : nativeFolder) {
         SCOPED_TRACE(native ? "native system folder" : "32-bit system folder");
         InstallerRecipe recipe;
-        InstalledSaver saver(recipe);
+        InstalledSaver saver(recipe.saverName);
         const std::string engine = native ? saver.nativeEngine() : saver.engine();
         HANDLE held = CreateFileA(engine.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -294,11 +285,12 @@ TEST(StartupOutcomes, AQuietInstallThatFailsEndsWithItsCode) {
         EXPECT_TRUE(session.boxes().empty()) << session.boxes().front().text;
         EXPECT_EQ(session.record(),
                   (std::vector<std::string>{headerNotice(), noticeLine("quiet installer"),
-                                            kClosed, "exit -38"}));
-        EXPECT_EQ(e2e::uninstallValue(recipe.saverName, "DisplayName"), "<none>");
+                                            kCloseLine, "exit -38"}));
+        EXPECT_EQ(e2e::uninstallValue(HKEY_LOCAL_MACHINE, recipe.saverName, "DisplayName"),
+                  "<none>");
         // The clean-up took the copy it could: nothing of the saver is left but the held file.
-        EXPECT_FALSE(e2e::exists(native ? saver.engine() : saver.nativeEngine()));
-        EXPECT_FALSE(e2e::exists(saver.dataDir()));
+        EXPECT_FALSE(e2e::pathExists(native ? saver.engine() : saver.nativeEngine()));
+        EXPECT_FALSE(e2e::pathExists(saver.dataDir()));
         DeleteFileA(installer.c_str());
     }
 }
@@ -326,7 +318,7 @@ TEST(StartupOutcomes, AQuietStartupThatFailsBeforeTheInstallEndsWithItsCode) {
         {"no Flash Player and none carried",
          false,
          false,
-         {headerNotice(), noticeLine("quiet installer"), kClosed},
+         {headerNotice(), noticeLine("quiet installer"), kCloseLine},
          "Information",
          "This screen saver requires the latest Adobe Flash Player",
          -402},
@@ -334,7 +326,7 @@ TEST(StartupOutcomes, AQuietStartupThatFailsBeforeTheInstallEndsWithItsCode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         InstallerRecipe recipe;
-        InstalledSaver saver(recipe);
+        InstalledSaver saver(recipe.saverName);
         Manifest manifest = e2e::manifestOf(recipe);
         if (c.emptySlot1) manifest.slots[kSlotImplodeLibrary].reset();
         std::optional<e2e::RegisteredFlashPlayer> player;
@@ -343,9 +335,7 @@ TEST(StartupOutcomes, AQuietStartupThatFailsBeforeTheInstallEndsWithItsCode) {
         options.checkPackage = false;
         std::vector<std::uint8_t> bytes;
         std::string error;
-        ASSERT_TRUE(
-            buildInstaller(manifest, e2e::readBytes(NRV_INSTALLER_STUB), bytes, error, options))
-            << error;
+        ASSERT_TRUE(buildInstaller(manifest, e2e::stubBytes(), bytes, error, options)) << error;
         const std::string installer = e2e::tempFolder() + "failing reef setup.exe";
         e2e::writeBytes(installer, bytes);
 
@@ -359,7 +349,7 @@ TEST(StartupOutcomes, AQuietStartupThatFailsBeforeTheInstallEndsWithItsCode) {
         std::vector<std::string> expected = c.notices;
         expected.push_back("exit " + std::to_string(c.code));
         EXPECT_EQ(session.record(), expected);
-        EXPECT_FALSE(e2e::exists(saver.engine()));
+        EXPECT_FALSE(e2e::pathExists(saver.engine()));
         DeleteFileA(installer.c_str());
     }
 }
@@ -373,7 +363,7 @@ TEST(StartupOutcomes, FailuresBeforeTheHeaderShowOnlyBoxes) {
     InstallerRecipe recipe;
     const std::string complete = e2e::writeInstaller(recipe, "early reef setup.exe");
     const std::string bare = e2e::tempFolder() + "bare stub setup.exe";
-    ASSERT_TRUE(CopyFileA(robot::windowsPathOf(NRV_INSTALLER_STUB).c_str(), bare.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(e2e::stubPath().c_str(), bare.c_str(), FALSE));
 
     {
         SCOPED_TRACE("step 2: the work folder cannot be made (its parent is a file)");
@@ -443,7 +433,7 @@ TEST(StartupOutcomes, EveryNoticeOfAFormInstallInOrder) {
     ASSERT_TRUE(player.ok());
     InstallerRecipe recipe;
     recipe.offerControlPanel = true;
-    InstalledSaver saver(recipe);
+    InstalledSaver saver(recipe.saverName);
     const std::string installer = e2e::writeInstaller(recipe, "notices reef setup.exe");
 
     InstallerSession session;
@@ -468,14 +458,14 @@ TEST(StartupOutcomes, EveryNoticeOfAFormInstallInOrder) {
         // "openScreenSaverControlPanel" + NUL: 28 bytes.
         "copydata dwData=0 cbData=28 bytes=6f70656e53637265656e5361766572436f6e74726f6c5061"
         "6e656c00",
-        kClosed, "exit 0"};
+        kCloseLine, "exit 0"};
     EXPECT_EQ(session.record(), expected);
     const std::string sender =
         std::to_string(static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(form)));
     EXPECT_EQ(session.senders(), (std::vector<std::string>{sender, sender, sender}));
-    EXPECT_TRUE(e2e::exists(saver.engine()));
+    EXPECT_TRUE(e2e::pathExists(saver.engine()));
     // The licence was shown and accepted, so it is kept with the saver.
-    EXPECT_TRUE(e2e::exists(saver.dataDir() + e2e::licenseNameOf(recipe)));
+    EXPECT_TRUE(e2e::pathExists(saver.dataDir() + e2e::licenseNameOf(recipe)));
     DeleteFileA(installer.c_str());
 }
 

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
-#include "tests/e2e/launcher_record.h"
 #include "tests/fixtures/ui_robot.h"
 
 namespace e2e {
@@ -31,15 +27,28 @@ std::vector<std::uint8_t> repeatedLines(std::size_t size) {
 
 }  // namespace
 
-std::vector<std::uint8_t> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+std::string stubPath() {
+    return robot::windowsPathOf(NRV_INSTALLER_STUB);
 }
 
-void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+std::vector<std::uint8_t> stubBytes() {
+    return readBytes(NRV_INSTALLER_STUB);
+}
+
+std::vector<std::uint8_t> implodeLibraryBytes() {
+    return readBytes(NRV_IMPBORL_DLL);
+}
+
+std::vector<std::uint8_t> smallMovie(std::uint8_t swfVersion) {
+    constexpr std::uint32_t kLength = 40;
+    std::vector<std::uint8_t> movie = {'F', 'W', 'S', swfVersion};
+    for (int i = 0; i < 4; ++i) movie.push_back(static_cast<std::uint8_t>(kLength >> (8 * i)));
+    std::uint32_t x = 12345;
+    while (movie.size() < kLength) {
+        x = x * 1103515245u + 12345u;
+        movie.push_back(static_cast<std::uint8_t>((x >> 16) % 11 + 'A'));
+    }
+    return movie;
 }
 
 std::vector<DataFileInput> defaultDataFiles() {
@@ -89,7 +98,7 @@ Manifest manifestOf(const InstallerRecipe& recipe) {
     m.offerControlPanel = recipe.offerControlPanel ? 1 : 0;
     m.saverName = recipe.saverName;
     m.slots[kSlotImplodeLibrary] =
-        SlotInput{"impborl.dat", kKindLibrary, readBytes(NRV_IMPBORL_DLL), kStored};
+        SlotInput{"impborl.dat", kKindLibrary, implodeLibraryBytes(), kStored};
     if (recipe.flashInstallerName) {
         m.carriesFlashInstaller = 1;
         m.flashAXInstallerVersion = recipe.flashAXInstallerVersion;
@@ -143,8 +152,7 @@ std::string writeInstaller(const InstallerRecipe& recipe, const std::string& fil
     options.checkPackage = false;  // tests also make packages the tool would refuse
     std::vector<std::uint8_t> installer;
     std::string error;
-    EXPECT_TRUE(buildInstaller(manifestOf(recipe), readBytes(NRV_INSTALLER_STUB), installer, error,
-                               options))
+    EXPECT_TRUE(buildInstaller(manifestOf(recipe), stubBytes(), installer, error, options))
         << error;
     const std::string path = tempFolder() + fileName;
     writeBytes(path, installer);

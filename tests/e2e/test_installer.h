@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/file_access.h"
 #include "tool/package_builder.h"
 
 namespace e2e {
@@ -55,7 +56,12 @@ std::vector<std::uint8_t> saverDataOf(const InstallerRecipe& recipe);
 // Writes the installer into the Windows temporary folder under fileName; returns its path.
 std::string writeInstaller(const InstallerRecipe& recipe, const std::string& fileName);
 
-std::vector<std::uint8_t> readBytes(const std::string& path);
-void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+// A small uncompressed movie of this SWF version, for a recipe's Flash preview.
+std::vector<std::uint8_t> smallMovie(std::uint8_t swfVersion);
+
+// The shipping stub and the implode library the installers are made of; the stub's Windows path.
+std::string stubPath();
+std::vector<std::uint8_t> stubBytes();
+std::vector<std::uint8_t> implodeLibraryBytes();
 
 }  // namespace e2e

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/file_access.h"
+#include "tests/e2e/flash_substitute.h"
+#include "tests/e2e/installed_saver.h"
 #include "tests/e2e/installer_session.h"
 #include "tests/e2e/launcher_record.h"
 #include "tests/e2e/prefix_folders.h"
@@ -56,21 +59,16 @@ std::string installerWithSampleEngine() {
 
 // The registered command, as a 32-bit process reads the list's entry.
 std::string registeredCommand() {
-    return uninstallValue(kSaver, "UninstallString");
+    return uninstallValue(HKEY_LOCAL_MACHINE, kSaver, "UninstallString");
 }
 
 bool entryInAnyView() {
     for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
-        if (uninstallValue(kSaver, "UninstallString", view) != "<none>") return true;
+        if (uninstallValue(HKEY_LOCAL_MACHINE, kSaver, "UninstallString", view) != "<none>") {
+            return true;
+        }
     }
-    HKEY key = nullptr;
-    const std::string path =
-        std::string("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + kSaver;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
-        RegCloseKey(key);
-        return true;
-    }
-    return false;
+    return uninstallValue(HKEY_CURRENT_USER, kSaver, "UninstallString") != "<none>";
 }
 
 // The files Windows deletes at its next start, from the list MoveFileEx keeps.
@@ -142,7 +140,7 @@ UninstallRun answerUntilEnd(robot::Process& engine, int okAnswer) {
         Sleep(100);
         SeenBox seen;
         seen.caption = robot::windowText(box);
-        seen.text = robot::dialogItemText(box, 0xFFFF);
+        seen.text = robot::messageBoxText(box);
         for (const robot::ButtonInfo& button : robot::buttons(box)) {
             seen.buttons.push_back(button.caption);
         }
@@ -174,10 +172,10 @@ UninstallRun runAsTheListDoes(const std::string& command, int okAnswer = IDOK) {
 bool waitUntilGone(const std::string& path, DWORD timeoutMs = 20000) {
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < timeoutMs) {
-        if (!exists(path)) return true;
+        if (!pathExists(path)) return true;
         Sleep(100);
     }
-    return !exists(path);
+    return !pathExists(path);
 }
 
 std::string boxesText(const std::vector<SeenBox>& boxes) {
@@ -197,13 +195,13 @@ bool isHelperCopy(const std::string& listed) {
 class Uninstall : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(exists(sampleEnginePath())) << sampleEnginePath();
+        ASSERT_TRUE(pathExists(sampleEnginePath())) << sampleEnginePath();
         ASSERT_TRUE(flash_.ok());
-        removeInstalledSaver(kSaver, kEngine);
+        removeSaver(kSaver);
         installer_ = installerWithSampleEngine();
     }
     void TearDown() override {
-        removeInstalledSaver(kSaver, kEngine);
+        removeSaver(kSaver);
         DeleteFileA(installer_.c_str());
         for (const std::string& copy : namesMatching(tempFolder() + "nrv-uninstall-*.exe")) {
             DeleteFileA((tempFolder() + copy).c_str());
@@ -217,8 +215,8 @@ class Uninstall : public ::testing::Test {
         const std::optional<DWORD> code = session.finish();
         ASSERT_TRUE(code.has_value());
         ASSERT_EQ(*code, 0u) << boxesText(session.boxes());
-        ASSERT_TRUE(exists(systemDir() + kEngine));
-        ASSERT_TRUE(exists(nativeSystemDir() + kEngine));
+        ASSERT_TRUE(pathExists(systemDir() + kEngine));
+        ASSERT_TRUE(pathExists(nativeSystemDir() + kEngine));
         ASSERT_EQ(registeredCommand(), systemDirAsWritten() + kEngine + " /u");
     }
     // The command's folder as the installer writes it: the 32-bit process's system folder.
@@ -230,8 +228,8 @@ class Uninstall : public ::testing::Test {
 
     void expectNothingOfTheSaver() {
         EXPECT_TRUE(waitUntilGone(nativeSystemDir() + kEngine)) << "the running engine stayed";
-        EXPECT_FALSE(exists(systemDir() + kEngine));
-        EXPECT_FALSE(exists(vendorDataDir() + kSaver));
+        EXPECT_FALSE(pathExists(systemDir() + kEngine));
+        EXPECT_FALSE(pathExists(vendorDataDir() + kSaver));
         EXPECT_FALSE(entryInAnyView());
         // Only the helper's own copy waits for the next start; no file of the saver does, or a
         // reinstall before it would lose its engine then.
@@ -297,9 +295,9 @@ TEST_F(Uninstall, CancelLeavesTheSaverAsItIs) {
     ASSERT_EQ(run.boxes.size(), 1u) << boxesText(run.boxes);
     EXPECT_EQ(run.boxes[0].caption, "Confirm");
     Sleep(1000);
-    EXPECT_TRUE(exists(systemDir() + kEngine));
-    EXPECT_TRUE(exists(nativeSystemDir() + kEngine));
-    EXPECT_TRUE(exists(vendorDataDir() + kSaver + "\\saver.dat"));
+    EXPECT_TRUE(pathExists(systemDir() + kEngine));
+    EXPECT_TRUE(pathExists(nativeSystemDir() + kEngine));
+    EXPECT_TRUE(pathExists(vendorDataDir() + kSaver + "\\saver.dat"));
     EXPECT_TRUE(entryInAnyView());
 }
 
@@ -332,9 +330,9 @@ TEST_F(Uninstall, ADataFileHeldOpenIsReportedAndStays) {
             "\r\n\r\nClose the programs that use them, then remove them by hand.");
     // The held file and its folder stay (the folder's removal stops at the first file that
     // stays, as the abort clean-up's does); the engines and the entry go.
-    EXPECT_TRUE(exists(held));
+    EXPECT_TRUE(pathExists(held));
     EXPECT_TRUE(waitUntilGone(nativeSystemDir() + kEngine));
-    EXPECT_FALSE(exists(systemDir() + kEngine));
+    EXPECT_FALSE(pathExists(systemDir() + kEngine));
     EXPECT_FALSE(entryInAnyView());
 }
 
@@ -356,7 +354,7 @@ TEST_F(Uninstall, ASecondRunFindsNothingAndSaysSo) {
     std::string changed;
     for (const PrefixChange& change : changes) changed += "\n  " + describe(change);
     undoRun(changes);
-    EXPECT_TRUE(exists(copy));
+    EXPECT_TRUE(pathExists(copy));
     DeleteFileA(copy.c_str());
 
     ASSERT_TRUE(second.exitCode.has_value()) << boxesText(second.boxes);
@@ -376,8 +374,8 @@ TEST_F(Uninstall, AReinstallAfterTheUninstallIsWhole) {
     expectNothingOfTheSaver();
 
     install();
-    EXPECT_TRUE(exists(vendorDataDir() + kSaver + "\\saver.dat"));
-    EXPECT_EQ(uninstallValue(kSaver, "DisplayName"), "Sample Starfield Screen Saver");
+    EXPECT_TRUE(pathExists(vendorDataDir() + kSaver + "\\saver.dat"));
+    EXPECT_EQ(uninstallValue(HKEY_LOCAL_MACHINE, kSaver, "DisplayName"), "Sample Starfield Screen Saver");
     // Nothing the next start deletes belongs to the new install.
     for (const std::string& pending : pendingDeletes()) {
         EXPECT_TRUE(isHelperCopy(pending)) << pending;
@@ -418,12 +416,12 @@ TEST_F(Uninstall, TheSystemsListOfProgramsRunsIt) {
                            robot::quoted(kSaver)));
     HWND question = robot::waitForMessageBox("Confirm", 0, nullptr, 30000);
     ASSERT_NE(question, nullptr);
-    EXPECT_EQ(robot::dialogItemText(question, 0xFFFF),
+    EXPECT_EQ(robot::messageBoxText(question),
               "Remove Sample Starfield Screen Saver and all of its files from this computer?");
     robot::pressButton(question, IDOK);
     HWND report = robot::waitForMessageBox("Information", 0, nullptr, 30000);
     ASSERT_NE(report, nullptr);
-    EXPECT_EQ(robot::dialogItemText(report, 0xFFFF),
+    EXPECT_EQ(robot::messageBoxText(report),
               "Sample Starfield Screen Saver was removed from this computer.");
     robot::pressButton(report, IDOK);
     list.waitForExit(30000);

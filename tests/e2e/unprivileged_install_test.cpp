@@ -8,10 +8,12 @@
 
 #include <string>
 
-#include "tests/e2e/form_session.h"
+#include "tests/e2e/file_access.h"
+#include "tests/e2e/flash_substitute.h"
+#include "tests/e2e/installed_saver.h"
+#include "tests/e2e/prefix_folders.h"
 #include "tests/e2e/test_installer.h"
 #include "tests/fixtures/ui_robot.h"
-#include "tests/flash/fake_flash_registration.h"
 
 namespace {
 
@@ -30,7 +32,8 @@ HWND waitForChild(HWND parent, const char* className, const char* text) {
 }
 
 TEST(UnprivilegedInstall, AVendorFolderTheUserMayNotWriteEndsWithThePrivilegesOutcome) {
-    ASSERT_TRUE(registerFakeFlashControl(robot::windowsPathOf(NRV_FAKE_FLASH_CONTROL)));
+    e2e::RegisteredFlashPlayer player;
+    ASSERT_TRUE(player.ok());
     e2e::InstallerRecipe recipe;
     recipe.saverName = "Locked Reef";
     const std::string installer = e2e::writeInstaller(recipe, "locked reef setup.exe");
@@ -49,21 +52,20 @@ TEST(UnprivilegedInstall, AVendorFolderTheUserMayNotWriteEndsWithThePrivilegesOu
 
     HWND box = robot::waitForMessageBox("Error", process.id());
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(robot::dialogItemText(box, 0xFFFF), kPrivilegesBox);
+    EXPECT_EQ(robot::messageBoxText(box), kPrivilegesBox);
     EXPECT_NE(waitForChild(form, "Static", kPrivilegesStatus), nullptr);
     robot::pressButton(box, IDABORT);
     ASSERT_TRUE(robot::waitForWindowGone(box));
 
     // Failed: Install stays disabled; nothing of the saver is left; Cancel ends the run.
     EXPECT_FALSE(robot::isEnabled(install));
-    EXPECT_FALSE(e2e::folderExists(e2e::vendorDataDir() + recipe.saverName + "\\"));
-    EXPECT_FALSE(e2e::fileExists(e2e::systemDir() + e2e::engineNameOf(recipe)));
+    EXPECT_FALSE(e2e::folderExists(e2e::saverDataDir(recipe.saverName)));
+    EXPECT_FALSE(e2e::fileExists(e2e::installedEngine(recipe.saverName)));
     robot::clickButton(robot::findChild(form, "Button", "Cancel"), true);
     EXPECT_EQ(process.waitForExit(60000), 0u);
     EXPECT_EQ(e2e::workFolderNames(), workFoldersBefore);
 
     DeleteFileA(installer.c_str());
-    unregisterFakeFlashControl();
 }
 
 }  // namespace
