@@ -36,6 +36,7 @@ bool InstallerSession::start(const std::string& installer,
     recordPath_ = tempFolder() + "session record " + std::to_string(++sessionCount) + ".txt";
     DeleteFileA(recordPath_.c_str());
     std::string command = robot::quoted(robot::windowsPathOf(NRV_LAUNCHER_FIXTURE)) + ' ';
+    if (modulesAtNotices) command += "--modules-at-notices ";
     if (!moveInstallerTo.empty())
         command += "--move-installer-to " + robot::quoted(moveInstallerTo) + ' ';
     command += robot::quoted(recordPath_) + ' ' + robot::quoted(installer);
