@@ -46,11 +46,6 @@ bool InstallerForm::createControls() {
     contentPanel.fillWith(previewPicture);
     contentPanel.fillWith(previewMovie);
 
-    RichTextViewerArgs licence;
-    licence.bounds = {0, licenseViewerTop(g), clientWidth(), g.licenseHeight};
-    licence.visible = false;
-    if (!licenseViewer.create(hwnd(), licence)) return false;
-
     PanelArgs strip;
     strip.bounds = {1, clientHeight() - g.buttonPanelHeight, clientWidth() - 2,
                     g.buttonPanelHeight};
@@ -82,9 +77,8 @@ bool InstallerForm::createControls() {
     pause.enabled = false;
     if (!pauseTimer.create(hwnd(), pause)) return false;
 
-    for (Window* control : {static_cast<Window*>(&licenseViewer), static_cast<Window*>(&statusLine),
-                            static_cast<Window*>(&installButton), static_cast<Window*>(&doneButton),
-                            static_cast<Window*>(&cancelButton)}) {
+    for (Window* control : {static_cast<Window*>(&statusLine), static_cast<Window*>(&installButton),
+                            static_cast<Window*>(&doneButton), static_cast<Window*>(&cancelButton)}) {
         control->setFont(font());
     }
     installButton.onClick = [this] {
@@ -108,6 +102,23 @@ bool InstallerForm::createControls() {
     });
     followFormSize();
     placeButtons();
+    return true;
+}
+
+bool InstallerForm::createLicenseViewer() {
+    if (licenseViewer.hwnd()) return true;
+    RichTextViewerArgs licence;
+    licence.bounds = {0, licenseViewerTop(kInitialGeometry), clientWidth(),
+                      kInitialGeometry.licenseHeight};
+    licence.visible = false;
+    if (!licenseViewer.create(hwnd(), licence)) return false;
+    // Between the preview and the strip in the z-order, which is also the tab order, as if it
+    // had been made with the other controls.
+    SetWindowPos(licenseViewer.hwnd(), contentPanel.hwnd(), 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    licenseViewer.setFont(font());
+    // The size the form has by now, as every WM_SIZE since the form's creation would have left.
+    followFormSize();
     return true;
 }
 

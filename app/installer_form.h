@@ -25,8 +25,12 @@ class InstallerForm : public Form {
     explicit InstallerForm(Application& application) : application_(application) {}
 
     // Creates the window, hidden and off the screen until the start-up places it, with its
-    // controls.
+    // controls but the licence viewer.
     bool create();
+    // Creates the licence viewer, hidden. Apart from create() because RichEdit's libraries
+    // (riched20.dll, which brings usp10.dll) cost about 1 MiB of memory: a quiet run, which
+    // never shows the form, never loads them. Until then the viewer has no window.
+    bool createLicenseViewer();
     // Shows the form in front of every other window.
     void showForm();
     // Destroys the window; closed() from then on.

@@ -26,6 +26,8 @@ constexpr int kInstallButtonWidthWithLicense = 115;
 constexpr int kInstallButtonWidth = 80;
 constexpr int kProgressMaximum = 10;
 constexpr int kOutOfSight = -3000;
+// The exit code of a run whose form cannot be made (program_entry.cpp ends with it too).
+constexpr ResultCode kFormNotCreated = 1;
 
 // One run of the start-up: the steps in their order, the result they share and the flags that
 // decide how the run ends. Every step runs only while the result is still 0, unless it says
@@ -44,6 +46,7 @@ class StartupSequence {
             copyInstaller();
             readHeader();
             readCommandLine();
+            createLicenseViewer();
             deriveSaverPaths();
             extractPostInstallFile();
             checkFlashPlayer();
@@ -112,6 +115,17 @@ class StartupSequence {
             } else {
                 preparing->centerOnScreen();
             }
+        }
+    }
+
+    // Only a run that shows the form makes the licence viewer, so a quiet run never loads
+    // RichEdit. A viewer that cannot be made is a form that cannot be made: the run ends as
+    // the process entry ends it then, with exit code 1 and no box.
+    void createLicenseViewer() {
+        if (!clear() || quiet()) return;
+        if (!form_.createLicenseViewer()) {
+            formNotCreated_ = true;
+            result_ = kFormNotCreated;
         }
     }
 
@@ -237,6 +251,12 @@ class StartupSequence {
     // One of the four ends: an error box, the control-panel offer of an install without the
     // form, the launcher's notice after a quiet install, or the form shown.
     void dispatch() {
+        if (formNotCreated_) {
+            run_.exitCode = kFormNotCreated;
+            run_.closeForm();
+            run_.application.terminate();
+            return;
+        }
         // Before the command line was read a "/q" parameter counts: a quiet run reports its
         // failure through the exit code too.
         const bool quietRun = commandLineRead_ ? quiet() : hasQuietSwitch();
@@ -284,6 +304,7 @@ class StartupSequence {
     bool commandLineRead_ = false;
     bool quietFromCommandLine_ = false;
     bool installedWithoutForm_ = false;
+    bool formNotCreated_ = false;
 };
 
 }  // namespace

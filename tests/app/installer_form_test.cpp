@@ -53,6 +53,8 @@ class InstallerFormTest : public ::testing::Test {
         ASSERT_TRUE(createInstallerForm(*run_));
         run_->runStartup(nullptr);
         form_ = run_->form.get();
+        // As the start-up of a run that shows the form makes it.
+        ASSERT_TRUE(form_->createLicenseViewer());
     }
     void TearDown() override { run_.reset(); }
 
@@ -244,6 +246,33 @@ TEST_F(InstallerFormTest, QuietModeChangesNothingAndMakesNoPause) {
     EXPECT_TRUE(form_->cancelButton.visible());
     EXPECT_FALSE(form_->doneButton.visible());
     EXPECT_TRUE(shownBoxes.empty());
+}
+
+// The viewer is made after the other controls (a quiet run never makes it), yet it lies where
+// it would had it been made with them: between the preview and the strip in the z-order, which
+// the dialog keys follow, and filling the room between them as the form grows.
+TEST(InstallerFormViewer, MadeLateItSitsBetweenThePreviewAndTheStrip) {
+    auto run = std::make_unique<InstallerRun>(recordBox);
+    ASSERT_TRUE(run->application.initialize(GetModuleHandleA(nullptr)));
+    ASSERT_TRUE(createInstallerForm(*run));
+    InstallerForm& form = *run->form;
+    EXPECT_EQ(form.licenseViewer.hwnd(), nullptr);
+    form.setClientSize(form.clientWidth(), 1 + 272 + 2 + 50 + 4 + 63);
+
+    ASSERT_TRUE(form.createLicenseViewer());
+    const HWND viewer = form.licenseViewer.hwnd();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(GetWindow(form.hwnd(), GW_CHILD), form.contentPanel.hwnd());
+    EXPECT_EQ(GetWindow(form.contentPanel.hwnd(), GW_HWNDNEXT), viewer);
+    EXPECT_EQ(GetWindow(viewer, GW_HWNDNEXT), form.buttonPanel.hwnd());
+    EXPECT_EQ(boundsOf(form.licenseViewer).left, 0);
+    EXPECT_EQ(boundsOf(form.licenseViewer).top, 1 + 272 + 2);
+    EXPECT_EQ(boundsOf(form.licenseViewer).width, form.clientWidth());
+    EXPECT_EQ(boundsOf(form.licenseViewer).height, 50);
+    EXPECT_FALSE(form.licenseViewer.visible());
+    // Asked again, it keeps the one it has.
+    ASSERT_TRUE(form.createLicenseViewer());
+    EXPECT_EQ(form.licenseViewer.hwnd(), viewer);
 }
 
 // Counts the right-button messages that reach a window.

@@ -25,6 +25,7 @@ HWND findForm() {
 
 bool InstallerSession::start(const std::string& installer,
                              const std::vector<std::string>& arguments) {
+    launcher_.listModulesAtNotices = modulesAtNotices;
     return launcher_.start(installer, arguments, moveInstallerTo);
 }
 

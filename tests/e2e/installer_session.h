@@ -27,6 +27,9 @@ class InstallerSession {
     // When set, the launcher moves the installer's file here once the installer's process is
     // made and before it runs (the installer's own file is then gone).
     std::string moveInstallerTo;
+    // When set, the record has after each notice a line "modules <names> " listing the modules
+    // the installer had loaded when it sent the notice (LauncherRun::listModulesAtNotices).
+    bool modulesAtNotices = false;
 
     // Starts the launcher fixture, which starts the installer with "/l=" and arguments.
     bool start(const std::string& installer, const std::vector<std::string>& arguments = {});

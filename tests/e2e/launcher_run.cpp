@@ -26,6 +26,7 @@ LauncherRun::~LauncherRun() {
 bool LauncherRun::start(const std::string& program, const std::vector<std::string>& arguments,
                         const std::string& moveProgramTo) {
     std::string command = robot::quoted(robot::windowsPathOf(NRV_LAUNCHER_FIXTURE)) + ' ';
+    if (listModulesAtNotices) command += "--modules-at-notices ";
     if (!moveProgramTo.empty())
         command += "--move-installer-to " + robot::quoted(moveProgramTo) + ' ';
     command += robot::quoted(recordPath_) + ' ' + robot::quoted(program);

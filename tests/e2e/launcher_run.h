@@ -21,6 +21,10 @@ class LauncherRun {
     LauncherRun(const LauncherRun&) = delete;
     LauncherRun& operator=(const LauncherRun&) = delete;
 
+    // With it, the launcher adds to its record, at each notice, the modules the program has
+    // loaded ("modules a.dll b.dll ..."), listed while the program waits for the notice's answer.
+    bool listModulesAtNotices = false;
+
     // Starts the launcher, which starts program with these arguments (each given to it as one).
     // With moveProgramTo, the launcher moves the program's file there once the program's process
     // is made and before it runs.

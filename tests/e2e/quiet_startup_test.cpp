@@ -2,8 +2,11 @@
 // installs without showing a window or a box, and ends removing its work folder.
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -144,6 +147,89 @@ TEST(QuietStartup, PlaceholdersForSlotsLeftEmptyInstallAndLeaveNothingBehind) {
     EXPECT_EQ(e2e::workFolderNames(), workFoldersBefore);
     e2e::removeSaver(recipe.saverName);
     DeleteFileA(path.c_str());
+}
+
+// The modules of a running process, in lower case, each followed by one space.
+std::string modulesOf(DWORD processId) {
+    std::string names;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId);
+    if (snapshot == INVALID_HANDLE_VALUE) return names;
+    MODULEENTRY32 module = {};
+    module.dwSize = sizeof module;
+    for (BOOL more = Module32First(snapshot, &module); more; more = Module32Next(snapshot, &module)) {
+        for (const char* c = module.szModule; *c; ++c)
+            names += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+        names += ' ';
+    }
+    CloseHandle(snapshot);
+    return names;
+}
+
+bool listsModule(const std::string& modules, const std::string& name) {
+    return (' ' + modules).find(' ' + name + ' ') != std::string::npos;
+}
+
+// RichEdit (riched20.dll, which brings usp10.dll) is the licence viewer's alone and costs about
+// 1 MiB: a quiet run, which never shows the form, never loads it, up to its last notice after
+// the install. The form of a run that is not quiet has it loaded (which shows that the list
+// would name it).
+TEST(QuietStartup, AQuietRunNeverLoadsRichEdit) {
+    struct Case {
+        const char* what;
+        std::uint8_t installMode;
+        std::vector<std::string> arguments;
+        std::size_t notices;
+    };
+    const Case cases[] = {
+        {"/q", kInstallModeBitmap, {"/q"}, 3},
+        {"quiet from the header", 4, {}, 2},
+    };
+    e2e::RegisteredFlashPlayer player;
+    ASSERT_TRUE(player.ok());
+    e2e::InstallerRecipe recipe;
+    recipe.saverName = "Plain Sea";
+    recipe.offerControlPanel = false;
+    ASSERT_EQ(recipe.license, e2e::LicenseFile::Rtf);
+    const std::string engine = e2e::engineNameOf(recipe);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        recipe.installMode = c.installMode;
+        e2e::removeSaver(recipe.saverName);
+        const std::string installer = e2e::writeInstaller(recipe, "plain sea setup.exe");
+
+        e2e::InstallerSession session;
+        session.modulesAtNotices = true;
+        ASSERT_TRUE(session.start(installer, c.arguments));
+        EXPECT_EQ(session.finish(), 0u);
+        EXPECT_TRUE(e2e::pathExists(e2e::systemDir() + engine));
+        std::vector<std::string> lists;
+        for (const std::string& line : session.record()) {
+            if (line.rfind("modules ", 0) == 0) lists.push_back(line.substr(8));
+        }
+        ASSERT_EQ(lists.size(), c.notices);
+        for (const std::string& modules : lists) {
+            EXPECT_TRUE(listsModule(modules, "user32.dll")) << modules;
+            EXPECT_FALSE(listsModule(modules, "riched20.dll")) << modules;
+            EXPECT_FALSE(listsModule(modules, "riched32.dll")) << modules;
+            EXPECT_FALSE(listsModule(modules, "usp10.dll")) << modules;
+        }
+        e2e::removeSaver(recipe.saverName);
+        DeleteFileA(installer.c_str());
+    }
+
+    recipe.installMode = kInstallModeBitmap;
+    const std::string installer = e2e::writeInstaller(recipe, "plain sea setup.exe");
+    e2e::InstallerSession session;
+    ASSERT_TRUE(session.start(installer));
+    HWND form = session.waitForForm();
+    ASSERT_NE(form, nullptr);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(form, &processId);
+    EXPECT_TRUE(listsModule(modulesOf(processId), "riched20.dll")) << modulesOf(processId);
+    PostMessageA(form, WM_CLOSE, 0, 0);
+    EXPECT_EQ(session.finish(), 0u);
+    e2e::removeSaver(recipe.saverName);
+    DeleteFileA(installer.c_str());
 }
 
 // Without "/q" the preparation window comes on screen once the header has been read, and stays
